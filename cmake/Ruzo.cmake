@@ -1,0 +1,149 @@
+# Build helpers shared by every folder of the project.
+
+option(RUZO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(RUZO_WERROR "Treat warnings in the project's own code as errors" ON)
+
+if(RUZO_SANITIZE)
+    # vptr checks give false reports across libraries built with hidden
+    # visibility, so they stay off; everything else aborts on the first error.
+    set(RUZO_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize=vptr
+        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_compile_options(${RUZO_SANITIZE_FLAGS})
+    add_link_options(${RUZO_SANITIZE_FLAGS})
+    message(STATUS "ruzo: building with AddressSanitizer and UndefinedBehaviorSanitizer")
+endif()
+
+# Adds each listed folder that holds a CMakeLists.txt.
+function(ruzo_add_subdirectories)
+    foreach(dir IN LISTS ARGN)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            add_subdirectory(${dir})
+        endif()
+    endforeach()
+endfunction()
+
+# Adds every direct child folder that holds a CMakeLists.txt, in name order.
+function(ruzo_add_child_directories)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+        ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(dir IN LISTS children)
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+           AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            add_subdirectory(${dir})
+        endif()
+    endforeach()
+endfunction()
+
+# Warnings for the project's own targets (never for third-party code).
+function(ruzo_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(RUZO_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+# The environment every test runs in.
+set(RUZO_TEST_ENV
+    "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=0"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+# ruzo_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [LABELS ...]
+#               [ENV VAR=value ...] [NETNS] [WORKING_DIRECTORY dir])
+# A GoogleTest binary run as one CTest test. NETNS runs it in a private
+# network namespace with only loopback (when root), so fixed ports never
+# collide with anything else on the machine.
+function(ruzo_add_test name)
+    cmake_parse_arguments(T "NETNS;NO_MAIN" "TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    if(T_NO_MAIN)
+        target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${T_LIBS})
+    else()
+        target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
+    endif()
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    ruzo_warnings(${name})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    set(cmd $<TARGET_FILE:${name}>)
+    if(T_NETNS)
+        set(cmd ${PROJECT_SOURCE_DIR}/tests/tools/netns.sh ${cmd})
+    endif()
+    if(T_WORKING_DIRECTORY)
+        add_test(NAME ${name} COMMAND ${cmd} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+    else()
+        add_test(NAME ${name} COMMAND ${cmd})
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "${RUZO_TEST_ENV};${T_ENV}" LABELS "${T_LABELS}")
+endfunction()
+
+# ruzo_add_program(<name> SOURCES ... [LIBS ...])
+# A demo or game, built into samples/<name>/ of the build tree so that its
+# relative media paths ../../media/... resolve.
+function(ruzo_add_program name)
+    cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${P_SOURCES})
+    target_link_libraries(${name} PRIVATE ${P_LIBS})
+    ruzo_warnings(${name})
+    set_target_properties(${name} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/samples/${name})
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+# ruzo_add_program_test(<test name> PROGRAM <target> EXPECT <file>
+#                       [STDIN <file or script>] [EXIT code] [STDERR <file>]
+#                       [TIMEOUT s] [NETNS] [ENV VAR=value ...] [ARGS ...])
+# Runs a program from its own folder and compares its standard output with
+# an expected transcript (see tests/tools/transcript.py for the patterns).
+function(ruzo_add_program_test name)
+    cmake_parse_arguments(T "NETNS" "PROGRAM;EXPECT;STDIN;EXIT;STDERR;TIMEOUT" "ENV;ARGS" ${ARGN})
+    set(cmd ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/transcript.py
+        --program $<TARGET_FILE:${T_PROGRAM}> --expect ${T_EXPECT})
+    if(T_STDIN)
+        list(APPEND cmd --stdin ${T_STDIN})
+    endif()
+    if(DEFINED T_EXIT)
+        list(APPEND cmd --exit ${T_EXIT})
+    endif()
+    if(T_STDERR)
+        list(APPEND cmd --stderr ${T_STDERR})
+    endif()
+    if(T_ARGS)
+        list(APPEND cmd -- ${T_ARGS})
+    endif()
+    if(T_NETNS)
+        set(cmd ${PROJECT_SOURCE_DIR}/tests/tools/netns.sh ${cmd})
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    add_test(NAME ${name} COMMAND ${cmd})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "${RUZO_TEST_ENV};${T_ENV}")
+endfunction()
+
+if(RUZO_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    message(STATUS "ruzo: tests with GoogleTest ${GTest_VERSION}, transcripts with ${Python3_EXECUTABLE}")
+endif()
+
+# ruzo_install_library(<target> [HEADERS_FROM <folder> DESTINATION <subfolder>])
+# Installs a library into the exported package and its headers under
+# include/ruzo/<subfolder>.
+function(ruzo_install_library target)
+    cmake_parse_arguments(I "" "HEADERS_FROM;DESTINATION" "" ${ARGN})
+    install(TARGETS ${target} EXPORT ruzoTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ruzo)
+    if(I_HEADERS_FROM)
+        install(DIRECTORY ${I_HEADERS_FROM}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ruzo/${I_DESTINATION}
+            FILES_MATCHING PATTERN "*.h" PATTERN "*.hpp" PATTERN "*.inl")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY RUZO_INSTALLED_TARGETS ${target})
+endfunction()

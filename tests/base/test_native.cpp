@@ -1,0 +1,170 @@
+#include "base/Exception.h"
+#include "base/native/Native.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace ruzo::native;
+
+TEST(NativeClockTest, StartsNearZeroAndNeverGoesBack) {
+    const float first = getTime();
+    EXPECT_GE(first, 0.0f);
+    EXPECT_LT(first, 60.0f);
+    float last = first;
+    for (int i = 0; i < 100000; ++i) {
+        const float now = getTime();
+        ASSERT_GE(now, last);
+        last = now;
+    }
+}
+
+TEST(NativeClockTest, MeasuresSleeps) {
+    const float before = getTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const float elapsed = getTime() - before;
+    EXPECT_GE(elapsed, 0.045f);
+    EXPECT_LT(elapsed, 5.0f);
+}
+
+TEST(NativeApplicationDirTest, IsTheExecutablesFolder) {
+    const char* first = getApplicationDir();
+    EXPECT_STREQ(first, RUZO_TEST_EXE_DIR);
+    EXPECT_EQ(first, getApplicationDir());
+    const std::string dir = first;
+    ASSERT_FALSE(dir.empty());
+    EXPECT_NE(dir.back(), '/');
+}
+
+TEST(NativeLibraryTest, MissingLibraryThrowsTheExactText) {
+    for (const char* name : {"noSuchPlugin", "/nowhere/libx.so", "libnothing.so"}) {
+        try {
+            library_Load(name);
+            FAIL() << name;
+        } catch (ruzo::Exception& e) {
+            EXPECT_EQ(e.getMessage(), std::string("Couldn't load library ") + name + ".");
+            EXPECT_EQ(e.getSource(), "");
+            EXPECT_FALSE(e.getFile().empty());
+            EXPECT_GT(e.getLine(), 0);
+        }
+    }
+}
+
+TEST(NativeLibraryTest, LoadsByPathAndByBareNameNextToLibbase) {
+    // The test libraries are built next to libbase.so.
+    for (const char* name : {RUZO_TEST_LIB, "ruzo_test_lib"}) {
+        void* lib = library_Load(name);
+        ASSERT_NE(lib, nullptr) << name;
+        auto own = reinterpret_cast<int (*)()>(library_GetSymbol(lib, "ruzo_test_own"));
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own(), 8);
+        auto* data = static_cast<int*>(library_GetSymbol(lib, "ruzo_test_data"));
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(*data, 42);
+        library_Free(lib);
+    }
+}
+
+TEST(NativeLibraryTest, MissingAndDependencyOnlySymbolsAreNotFound) {
+    void* lib = library_Load(RUZO_TEST_LIB);
+    EXPECT_EQ(library_GetSymbol(lib, "no_such_symbol"), nullptr);
+    EXPECT_EQ(library_GetSymbol(lib, "ruzo_test_dep_only"), nullptr);
+    // A libc symbol is not the library's own either.
+    EXPECT_EQ(library_GetSymbol(lib, "printf"), nullptr);
+    library_Free(lib);
+}
+
+TEST(NativeLibraryTest, NullArgumentsAssertAndGiveNull) {
+    ruzo::native::detail::setAssertDialogHook([](const std::string&) { return 8; });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(library_Load(nullptr), nullptr);
+    EXPECT_EQ(library_GetSymbol(nullptr, "x"), nullptr);
+    void* lib = library_Load(RUZO_TEST_LIB);
+    EXPECT_EQ(library_GetSymbol(lib, nullptr), nullptr);
+    library_Free(nullptr);
+    library_Free(lib);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ruzo::native::detail::setAssertDialogHook(nullptr);
+    EXPECT_NE(out.find("Expression: name\nFile: "), std::string::npos) << out;
+    EXPECT_NE(out.find("Debug: Invalid filename."), std::string::npos);
+    EXPECT_NE(out.find("Debug: Invalid library handle."), std::string::npos);
+    EXPECT_NE(out.find("Debug: Invalid library function."), std::string::npos);
+}
+
+TEST(NativeCriticalSectionTest, NestedEnterByOneThread) {
+    void* cs = criticalSection_Create();
+    criticalSection_Enter(cs);
+    criticalSection_Enter(cs);
+    criticalSection_Leave(cs);
+    criticalSection_Leave(cs);
+    bool entered = false;
+    std::thread other([&] {
+        criticalSection_Enter(cs);
+        entered = true;
+        criticalSection_Leave(cs);
+    });
+    other.join();
+    EXPECT_TRUE(entered);
+    criticalSection_Delete(cs);
+}
+
+TEST(NativeConsoleTest, LineFormats) {
+    const struct {
+        const char* message;
+        DebugLog::Severity severity;
+        const char* source;
+        const char* line;
+    } cases[] = {
+        {"M", DebugLog::DL_INFORMATION, "S", "S: M\n"},
+        {"M", DebugLog::DL_WARNING, "", "M\n"},
+        {"", DebugLog::DL_ERROR, "ruzo", "ruzo: \n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        debug_Log(c.message, c.severity, c.source);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+    }
+    testing::internal::CaptureStdout();
+    debug_Print("no line feed");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "no line feed");
+}
+
+TEST(NativeDialogTest, EndValuesMapToResultsAndFlag) {
+    const struct {
+        int endValue;
+        bool result;
+        bool flagSet;
+    } cases[] = {{2, false, false}, {6, false, true}, {8, true, false}, {12, true, true}};
+    for (const auto& c : cases) {
+        ruzo::native::detail::setAssertDialogHook([&](const std::string&) { return c.endValue; });
+        bool flag = false;
+        EXPECT_EQ(debug_AssertFailed("m", "c", "f", 1, flag), c.result) << c.endValue;
+        EXPECT_EQ(flag, c.flagSet) << c.endValue;
+    }
+    // The flag is never cleared.
+    bool flag = true;
+    ruzo::native::detail::setAssertDialogHook([](const std::string&) { return 2; });
+    debug_AssertFailed("m", "c", "f", 1, flag);
+    EXPECT_TRUE(flag);
+    ruzo::native::detail::setAssertDialogHook(nullptr);
+}
+
+TEST(NativeDialogTest, DialogText) {
+    std::string asked;
+    ruzo::native::detail::setAssertDialogHook([&](const std::string& text) {
+        asked = text;
+        return 8;
+    });
+    bool flag = false;
+    debug_AssertFailed("msg", "cond", "file.cpp", 77, flag);
+    ruzo::native::detail::setAssertDialogHook(nullptr);
+    EXPECT_EQ(asked, "An ASSERT() failed under the following circumstances:\n\nMessage:\tmsg\nCondition:\tcond\n"
+                     "File:\t\tfile.cpp\nLine:\t\t77");
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Runs a program from its own folder and compares its output with a transcript.
+
+The expected file holds the standard output line by line. Inside a line,
+{{regex}} matches a Python regular expression (for pointer values, times and
+paths); everything else matches literally. A line that is exactly {{...}}
+matches any number of lines (as few as possible).
+
+Standard input (--stdin):
+  absent or @eof       end of input at once (/dev/null)
+  @after=S:TEXT        a pipe that stays open S seconds, then receives TEXT
+                       (\\n escapes allowed) and closes
+  @open=S              a pipe that stays open S seconds, then closes
+  <path>               the file's contents
+"""
+import argparse
+import difflib
+import os
+import re
+import subprocess
+import sys
+import threading
+import time
+
+
+def line_matches(pattern, line):
+    parts = re.split(r"\{\{(.*?)\}\}", pattern)
+    regex = "".join(re.escape(p) if i % 2 == 0 else "(?:%s)" % p for i, p in enumerate(parts))
+    return re.fullmatch(regex, line) is not None
+
+
+def match(expected, actual):
+    """Matches lines with {{...}} as a lazy any-lines wildcard."""
+    memo = {}
+
+    def go(i, j):
+        key = (i, j)
+        if key in memo:
+            return memo[key]
+        if i == len(expected):
+            ok = j == len(actual)
+        elif expected[i] == "{{...}}":
+            ok = any(go(i + 1, k) for k in range(j, len(actual) + 1))
+        else:
+            ok = j < len(actual) and line_matches(expected[i], actual[j]) and go(i + 1, j + 1)
+        memo[key] = ok
+        return ok
+
+    sys.setrecursionlimit(100000)
+    return go(0, 0)
+
+
+def feed(proc, delay, text):
+    try:
+        time.sleep(delay)
+        if text:
+            proc.stdin.write(text.encode())
+            proc.stdin.flush()
+    except (BrokenPipeError, OSError):
+        pass
+    finally:
+        try:
+            proc.stdin.close()
+        except OSError:
+            pass
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--expect", required=True)
+    ap.add_argument("--stdin", default="@eof")
+    ap.add_argument("--exit", type=int, default=0)
+    ap.add_argument("--stderr")
+    ap.add_argument("args", nargs="*")
+    a = ap.parse_args()
+
+    program = os.path.abspath(a.program)
+    cwd = os.path.dirname(program)
+    stdin_arg, delay, text = subprocess.DEVNULL, None, ""
+    if a.stdin.startswith("@after="):
+        s, _, text = a.stdin[len("@after="):].partition(":")
+        delay, text = float(s), text.encode().decode("unicode_escape")
+        stdin_arg = subprocess.PIPE
+    elif a.stdin.startswith("@open="):
+        delay, stdin_arg = float(a.stdin[len("@open="):]), subprocess.PIPE
+    elif a.stdin != "@eof":
+        stdin_arg = open(a.stdin, "rb")
+
+    proc = subprocess.Popen([program] + a.args, cwd=cwd, stdin=stdin_arg,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if delay is not None:
+        threading.Thread(target=feed, args=(proc, delay, text), daemon=True).start()
+    out, err = proc.communicate()
+    out = out.decode(errors="replace")
+    err = err.decode(errors="replace")
+
+    ok = True
+    with open(a.expect, encoding="utf-8") as f:
+        expected = f.read().splitlines()
+    actual = out.splitlines()
+    if not match(expected, actual):
+        ok = False
+        print("standard output differs from %s:" % a.expect)
+        for d in difflib.unified_diff(expected, actual, "expected", "actual", lineterm=""):
+            print(d)
+    if a.stderr is not None:
+        with open(a.stderr, encoding="utf-8") as f:
+            exp_err = f.read().splitlines()
+        if not match(exp_err, err.splitlines()):
+            ok = False
+            print("standard error differs from %s:" % a.stderr)
+            for d in difflib.unified_diff(exp_err, err.splitlines(), "expected", "actual", lineterm=""):
+                print(d)
+    if proc.returncode != a.exit:
+        ok = False
+        print("exit code %d, expected %d" % (proc.returncode, a.exit))
+    if not ok:
+        print("--- standard error ---")
+        print(err)
+        return 1
+    print("transcript matches %s" % os.path.basename(a.expect))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
