@@ -1,0 +1,10 @@
+#include "base/Stream.h"
+
+namespace ruzo {
+namespace base {
+
+IInputStream::~IInputStream() {}
+IOutputStream::~IOutputStream() {}
+
+} // namespace base
+} // namespace ruzo
