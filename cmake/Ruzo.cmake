@@ -131,6 +131,21 @@ if(RUZO_BUILD_TESTS)
     message(STATUS "ruzo: tests with GoogleTest ${GTest_VERSION}, transcripts with ${Python3_EXECUTABLE}")
 endif()
 
+# ruzo_add_header_library(<name> [LIBS ...])
+# A header-only library ruzo::<name> made of the headers in the calling
+# folder, which it installs under include/ruzo/<name>.
+function(ruzo_add_header_library name)
+    cmake_parse_arguments(H "" "" "LIBS" ${ARGN})
+    add_library(${name} INTERFACE)
+    add_library(ruzo::${name} ALIAS ${name})
+    target_include_directories(${name} INTERFACE
+        $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+        $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/ruzo>)
+    target_compile_features(${name} INTERFACE cxx_std_17)
+    target_link_libraries(${name} INTERFACE ${H_LIBS})
+    ruzo_install_library(${name} HEADERS_FROM ${CMAKE_CURRENT_SOURCE_DIR} DESTINATION ${name})
+endfunction()
+
 # ruzo_install_library(<target> [HEADERS_FROM <folder> DESTINATION <subfolder>])
 # Installs a library into the exported package and its headers under
 # include/ruzo/<subfolder>.
