@@ -7,6 +7,10 @@
 #include "base/math/Math.h"
 
 namespace ruzo {
+namespace base {
+class IOutputStream;
+} // namespace base
+
 namespace math {
 
 class RUZO_BASE_API Color {
@@ -89,6 +93,10 @@ public:
         copy.normalize(tolerance);
         return copy;
     }
+
+    /// Writes r, g, b and a with the stream's float writer, nothing else
+    /// (the colour is the left operand: colour << stream); returns stream.
+    base::IOutputStream& operator<<(base::IOutputStream& stream) const;
 };
 
 } // namespace math

@@ -2,7 +2,9 @@
 // bounds, and containment, intersection and clipping tables.
 #include "base/math/Color.h"
 #include "base/math/Rectangle.h"
+#include "base/Stream.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -10,7 +12,9 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <random>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -107,6 +111,50 @@ TEST(ColorOracle, AgreesWithGlm) {
             ASSERT_NEAR(n.a, unit.w, 1e-6f);
         }
     }
+}
+
+class MockOutputStream : public ruzo::base::IOutputStream {
+public:
+    MOCK_METHOD(void, writeInt8, (std::int8_t), (override));
+    MOCK_METHOD(void, writeUInt8, (std::uint8_t), (override));
+    MOCK_METHOD(void, writeInt16, (std::int16_t), (override));
+    MOCK_METHOD(void, writeUInt16, (std::uint16_t), (override));
+    MOCK_METHOD(void, writeInt32, (std::int32_t), (override));
+    MOCK_METHOD(void, writeFloat, (float), (override));
+    MOCK_METHOD(void, writeUInt32, (std::uint32_t), (override));
+    MOCK_METHOD(void, writeInt64, (std::int64_t), (override));
+    MOCK_METHOD(void, writeUInt64, (std::uint64_t), (override));
+    MOCK_METHOD(void, writeDouble, (double), (override));
+    MOCK_METHOD(void, writeBool, (bool), (override));
+    MOCK_METHOD(void, writeChar, (char), (override));
+    MOCK_METHOD(void, writeString, (const std::string&), (override));
+    MOCK_METHOD(void, writeLine, (const std::string&), (override));
+    MOCK_METHOD(void, writeCString, (const char*), (override));
+    MOCK_METHOD(std::size_t, writeBytes, (const void*, std::size_t), (override));
+    MOCK_METHOD(std::size_t, tell, (), (const, override));
+    MOCK_METHOD(std::size_t, seek, (std::size_t, bool), (override));
+    MOCK_METHOD(void, skip, (std::ptrdiff_t), (override));
+    MOCK_METHOD(std::size_t, getSize, (), (const, override));
+    MOCK_METHOD(void, flush, (), (override));
+    MOCK_METHOD(void, close, (), (override));
+    MOCK_METHOD(bool, isOpen, (), (const, override));
+    MOCK_METHOD(bool, hasError, (), (const, override));
+    MOCK_METHOD(void, setLittleEndian, (bool), (override));
+    MOCK_METHOD(bool, isLittleEndian, (), (const, override));
+};
+
+TEST(ColorStream, WritesFourFloatsAndNothingElse) {
+    ::testing::StrictMock<MockOutputStream> stream;
+    {
+        ::testing::InSequence inOrder;
+        EXPECT_CALL(stream, writeFloat(0.1f));
+        EXPECT_CALL(stream, writeFloat(0.2f));
+        EXPECT_CALL(stream, writeFloat(0.3f));
+        EXPECT_CALL(stream, writeFloat(1.0f));
+    }
+    const Color c(0.1f, 0.2f, 0.3f, 1.0f);
+    ruzo::base::IOutputStream& result = c << stream;
+    EXPECT_EQ(&result, &stream);
 }
 
 Rectangle rect(float x0, float y0, float x1, float y1) { return Rectangle(Vector3(x0, y0, 0), Vector3(x1, y1, 0)); }
