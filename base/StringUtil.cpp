@@ -1,0 +1,193 @@
+#include "base/StringUtil.h"
+
+#include <locale.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace ruzo {
+
+namespace {
+
+bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The "C" locale, so that "1.5" reads as one and a half even when the
+// program has switched the process locale to one with a decimal comma.
+locale_t cLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
+
+template <class Pieces>
+void splitInto(Pieces& out, const std::string& text, const std::string& delimiters, unsigned int maxSplits) {
+    unsigned int passes = 0;
+    std::string::size_type start = 0;
+    do {
+        const std::string::size_type pos = text.find_first_of(delimiters, start);
+        if (pos == start) {
+            start = pos + 1;
+        } else if (pos == std::string::npos || (maxSplits != 0 && passes == maxSplits)) {
+            out.push_back(text.substr(start));
+            break;
+        } else {
+            out.push_back(text.substr(start, pos - start));
+            start = pos + 1;
+        }
+        start = text.find_first_not_of(delimiters, start);
+        ++passes;
+    } while (start != std::string::npos);
+}
+
+bool matchesPart(std::string part, const std::string& pattern, bool lowerCase) {
+    if (lowerCase) {
+        part = StringUtil::toLowerCase(part);
+    }
+    return part == pattern;
+}
+
+} // namespace
+
+void StringUtil::trim(std::string& text, bool left, bool right) {
+    const std::string::size_type n = text.size();
+    std::string::size_type i = 0;
+    if (left) {
+        while (i < n && isTrimmed(text[i])) {
+            ++i;
+        }
+    }
+    std::string::size_type j = 0;
+    if (right) {
+        while (i + j < n && isTrimmed(text[n - 1 - j])) {
+            ++j;
+        }
+    }
+    text = text.substr(i, n - i - j);
+}
+
+std::vector<std::string> StringUtil::split(const std::string& text, const std::string& delimiters,
+                                           unsigned int maxSplits) {
+    std::vector<std::string> pieces;
+    splitInto(pieces, text, delimiters, maxSplits);
+    return pieces;
+}
+
+void StringUtil::split(Vector<std::string>& out, const std::string& text, const std::string& delimiters,
+                       unsigned int maxSplits) {
+    splitInto(out, text, delimiters, maxSplits);
+}
+
+std::string StringUtil::toLowerCase(const std::string& text) {
+    std::string result(text);
+    for (char& c : result) {
+        c = lowerAscii(c);
+    }
+    return result;
+}
+
+std::string StringUtil::toUpperCase(const std::string& text) {
+    std::string result(text);
+    for (char& c : result) {
+        c = upperAscii(c);
+    }
+    return result;
+}
+
+float StringUtil::toReal(const std::string& text) {
+    return static_cast<float>(strtod_l(text.c_str(), nullptr, cLocale()));
+}
+
+float StringUtil::parseReal(const std::string& text) { return toReal(text); }
+
+int StringUtil::toInt32(const std::string& text) {
+    const long value = strtol_l(text.c_str(), nullptr, 10, cLocale());
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+int StringUtil::parseInt(const std::string& text) { return toInt32(text); }
+
+std::size_t StringUtil::toSizeT(const std::string& text) { return toUInt32(text); }
+
+std::uint32_t StringUtil::toUInt32(const std::string& text) { return static_cast<std::uint32_t>(toInt32(text)); }
+
+bool StringUtil::parseBool(const std::string& text) {
+    const std::string lower = toLowerCase(text);
+    return lower == "yes" || lower == "1" || lower == "true";
+}
+
+bool StringUtil::startsWith(const std::string& text, const std::string& pattern, bool lowerCase) {
+    if (pattern.empty() || pattern.size() > text.size()) {
+        return false;
+    }
+    return matchesPart(text.substr(0, pattern.size()), pattern, lowerCase);
+}
+
+bool StringUtil::endsWith(const std::string& text, const std::string& pattern, bool lowerCase) {
+    if (pattern.empty() || pattern.size() > text.size()) {
+        return false;
+    }
+    return matchesPart(text.substr(text.size() - pattern.size()), pattern, lowerCase);
+}
+
+MakeStringVector::MakeStringVector() {}
+MakeStringVector::MakeStringVector(const MakeStringVector& other) : mVector(other.mVector) {}
+MakeStringVector& MakeStringVector::operator=(const MakeStringVector& other) {
+    mVector = other.mVector;
+    return *this;
+}
+MakeStringVector::~MakeStringVector() {}
+
+MakeStringVector& MakeStringVector::operator<<(const char* text) {
+    if (text) {
+        mVector.push_back(text);
+    }
+    return *this;
+}
+
+MakeStringVector& MakeStringVector::operator<<(const std::string& text) {
+    mVector.push_back(text);
+    return *this;
+}
+
+MakeStringVector::operator Vector<std::string>() const { return mVector; }
+
+MakeStringPairVector::MakeStringPairVector() {}
+MakeStringPairVector::MakeStringPairVector(const MakeStringPairVector& other) : mVector(other.mVector) {}
+MakeStringPairVector& MakeStringPairVector::operator=(const MakeStringPairVector& other) {
+    mVector = other.mVector;
+    return *this;
+}
+MakeStringPairVector::~MakeStringPairVector() {}
+
+MakeStringPairVector& MakeStringPairVector::operator<<(const Pair& pair) {
+    mVector.push_back(pair);
+    return *this;
+}
+
+MakeStringPairVector::operator Vector<Pair>() const { return mVector; }
+
+MakeStringMap::MakeStringMap() {}
+MakeStringMap::MakeStringMap(const MakeStringMap& other) : mMap(other.mMap) {}
+MakeStringMap& MakeStringMap::operator=(const MakeStringMap& other) {
+    mMap = other.mMap;
+    return *this;
+}
+MakeStringMap::~MakeStringMap() {}
+
+MakeStringMap& MakeStringMap::operator<<(const Pair& pair) {
+    mMap.insert(pair);
+    return *this;
+}
+
+MakeStringMap::operator Map() const { return mMap; }
+
+} // namespace ruzo
