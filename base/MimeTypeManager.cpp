@@ -10,13 +10,10 @@ const std::string MimeTypeManager::UNKNOWN = "unknown";
 
 MimeTypeManager& MimeTypeManager::instance() { return templates::Singleton<MimeTypeManager>::instance(); }
 
-MimeTypeManager::MimeTypeManager() {}
-MimeTypeManager::MimeTypeManager(const MimeTypeManager& other) : mTypes(other.mTypes) {}
-MimeTypeManager& MimeTypeManager::operator=(const MimeTypeManager& other) {
-    mTypes = other.mTypes;
-    return *this;
-}
-MimeTypeManager::~MimeTypeManager() {}
+MimeTypeManager::MimeTypeManager() = default;
+MimeTypeManager::MimeTypeManager(const MimeTypeManager&) = default;
+MimeTypeManager& MimeTypeManager::operator=(const MimeTypeManager&) = default;
+MimeTypeManager::~MimeTypeManager() = default;
 
 void MimeTypeManager::add(const std::string& mimeType, const std::string& extension) {
     if (!mTypes.insert(std::make_pair(extension, mimeType)).second) {

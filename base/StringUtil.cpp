@@ -138,13 +138,10 @@ bool StringUtil::endsWith(const std::string& text, const std::string& pattern, b
     return matchesPart(text.substr(text.size() - pattern.size()), pattern, lowerCase);
 }
 
-MakeStringVector::MakeStringVector() {}
-MakeStringVector::MakeStringVector(const MakeStringVector& other) : mVector(other.mVector) {}
-MakeStringVector& MakeStringVector::operator=(const MakeStringVector& other) {
-    mVector = other.mVector;
-    return *this;
-}
-MakeStringVector::~MakeStringVector() {}
+MakeStringVector::MakeStringVector() = default;
+MakeStringVector::MakeStringVector(const MakeStringVector&) = default;
+MakeStringVector& MakeStringVector::operator=(const MakeStringVector&) = default;
+MakeStringVector::~MakeStringVector() = default;
 
 MakeStringVector& MakeStringVector::operator<<(const char* text) {
     if (text) {
@@ -160,13 +157,10 @@ MakeStringVector& MakeStringVector::operator<<(const std::string& text) {
 
 MakeStringVector::operator Vector<std::string>() const { return mVector; }
 
-MakeStringPairVector::MakeStringPairVector() {}
-MakeStringPairVector::MakeStringPairVector(const MakeStringPairVector& other) : mVector(other.mVector) {}
-MakeStringPairVector& MakeStringPairVector::operator=(const MakeStringPairVector& other) {
-    mVector = other.mVector;
-    return *this;
-}
-MakeStringPairVector::~MakeStringPairVector() {}
+MakeStringPairVector::MakeStringPairVector() = default;
+MakeStringPairVector::MakeStringPairVector(const MakeStringPairVector&) = default;
+MakeStringPairVector& MakeStringPairVector::operator=(const MakeStringPairVector&) = default;
+MakeStringPairVector::~MakeStringPairVector() = default;
 
 MakeStringPairVector& MakeStringPairVector::operator<<(const Pair& pair) {
     mVector.push_back(pair);
@@ -175,13 +169,10 @@ MakeStringPairVector& MakeStringPairVector::operator<<(const Pair& pair) {
 
 MakeStringPairVector::operator Vector<Pair>() const { return mVector; }
 
-MakeStringMap::MakeStringMap() {}
-MakeStringMap::MakeStringMap(const MakeStringMap& other) : mMap(other.mMap) {}
-MakeStringMap& MakeStringMap::operator=(const MakeStringMap& other) {
-    mMap = other.mMap;
-    return *this;
-}
-MakeStringMap::~MakeStringMap() {}
+MakeStringMap::MakeStringMap() = default;
+MakeStringMap::MakeStringMap(const MakeStringMap&) = default;
+MakeStringMap& MakeStringMap::operator=(const MakeStringMap&) = default;
+MakeStringMap::~MakeStringMap() = default;
 
 MakeStringMap& MakeStringMap::operator<<(const Pair& pair) {
     mMap.insert(pair);
