@@ -7,8 +7,8 @@
 // Writing 5 in 3 bits and then 1 in 1 bit gives the single byte 0x0D.
 //
 // The writer hands whole bytes to a sink (put(byte), putBytes(bytes, count));
-// the reader takes them from a source (get(byte) -> false when exhausted,
-// take(bytes, count) -> how many it points bytes at). The byte-array
+// the reader takes them from a source (take(bytes, count) points bytes at up
+// to count next bytes and says how many). The byte-array
 // adapters are in net/netbitstreamadapters.h.
 //
 // The reader is fed by remote peers. It never writes past its destination
@@ -109,7 +109,7 @@ public:
             }
         }
         if (numBits % 8) {
-            put(bytes[whole], numBits % 8);
+            put(detail::lowBits(bytes[whole], numBits % 8), numBits % 8);
         }
     }
 
@@ -130,10 +130,16 @@ public:
     std::uint32_t getBitPosition() const { return bitPos_; }
 
 private:
-    // Appends the low numBits (at most 56) bits of bits to the current byte
-    // and hands every byte that fills up to the sink.
+    // Appends numBits (at most 56) bits to the current byte and hands every
+    // byte that fills up to the sink; bits holds nothing above them.
     void put(std::uint64_t bits, std::uint32_t numBits) {
-        std::uint64_t acc = current_ | (detail::lowBits(bits, numBits) << bitPos_);
+        if (bitPos_ + numBits < 8) {
+            // Still inside the current byte: the common case of small fields.
+            current_ = static_cast<std::uint8_t>(current_ | (bits << bitPos_));
+            bitPos_ += numBits;
+            return;
+        }
+        std::uint64_t acc = current_ | (bits << bitPos_);
         std::uint32_t count = bitPos_ + numBits;
         while (count >= 8) {
             sink_->put(static_cast<std::uint8_t>(acc));
@@ -155,7 +161,7 @@ template <typename Source>
 class BitStreamReader {
 public:
     /// The source is not owned and must outlive the reader.
-    explicit BitStreamReader(Source* source) : source_(source), current_(0), bitPos_(8), total_(0) {}
+    explicit BitStreamReader(Source* source) : source_(source), acc_(0), count_(0), total_(0) {}
 
     /// ORs the next numBits bits into the low bits of destination and returns
     /// how many were read: numBits, fewer when the source ran out, 0 when
@@ -168,7 +174,19 @@ public:
         }
         typedef typename detail::BitsOf<T>::type U;
         std::uint64_t bits = 0;
-        const std::uint32_t got = take(bits, numBits);
+        std::uint32_t got;
+        if (numBits > 56) {
+            // More than one look-ahead holds for sure: two halves.
+            got = take(bits, 32);
+            if (got == 32) {
+                std::uint64_t high = 0;
+                const std::uint32_t more = take(high, numBits - 32);
+                bits |= high << 32;
+                got += more;
+            }
+        } else {
+            got = take(bits, numBits);
+        }
         if (got) {
             destination = static_cast<T>(static_cast<U>(destination) | static_cast<U>(bits));
         }
@@ -190,33 +208,41 @@ public:
         const std::uint32_t whole = numBits / 8;
         std::uint32_t done = 0;
         std::uint32_t i = 0;
-        if (bitPos_ == 8) {
-            // Byte-aligned: whole bytes come straight from the source.
-            const std::uint8_t* from = nullptr;
-            const std::size_t count = source_->take(from, whole);
-            for (std::size_t k = 0; k < count; ++k) {
-                bytes[k] |= from[k];
+        if (count_ % 8 == 0) {
+            // Byte-aligned: the look-ahead's bytes, then whole bytes straight
+            // from the source.
+            for (; i < whole && count_ != 0; ++i) {
+                bytes[i] |= static_cast<std::uint8_t>(acc_);
+                acc_ = count_ > 8 ? acc_ >> 8 : 0;
+                count_ -= 8;
+                done += 8;
+                total_ += 8;
             }
-            i = static_cast<std::uint32_t>(count);
-            done = i * 8;
-            total_ += done;
-            if (count < whole) {
+            const std::uint8_t* from = nullptr;
+            const std::size_t count = i < whole ? source_->take(from, whole - i) : 0;
+            for (std::size_t k = 0; k < count; ++k) {
+                bytes[i + k] |= from[k];
+            }
+            i += static_cast<std::uint32_t>(count);
+            done += static_cast<std::uint32_t>(count) * 8;
+            total_ += static_cast<std::uint32_t>(count) * 8;
+            if (i < whole) {
                 return done;
             }
         }
         for (; i < whole; ++i) {
-            std::uint8_t byte = 0;
-            const std::uint32_t got = read(byte, 8);
-            bytes[i] |= byte;
+            std::uint64_t byte = 0;
+            const std::uint32_t got = take(byte, 8);
+            bytes[i] |= static_cast<std::uint8_t>(byte);
             done += got;
             if (got < 8) {
                 return done;
             }
         }
         if (numBits % 8) {
-            std::uint8_t byte = 0;
-            done += read(byte, numBits % 8);
-            bytes[whole] |= byte;
+            std::uint64_t byte = 0;
+            done += take(byte, numBits % 8);
+            bytes[whole] |= static_cast<std::uint8_t>(byte);
         }
         return done;
     }
@@ -234,33 +260,42 @@ public:
     std::uint32_t getTotalBits() const { return total_; }
 
 private:
-    // Gathers up to numBits (at most 64) bits into bits; returns how many.
+    // Takes up to numBits (1 to 56) bits into bits; returns how many. The
+    // reader looks ahead up to eight bytes: it takes bytes from the source
+    // before they are read, but never past the source's end.
     std::uint32_t take(std::uint64_t& bits, std::uint32_t numBits) {
-        std::uint64_t acc = bitPos_ < 8 ? std::uint64_t(current_ >> bitPos_) : 0;
-        std::uint32_t have = 8 - bitPos_;
-        while (have < numBits) {
-            std::uint8_t byte;
-            if (!source_->get(byte)) {
+        if (count_ < numBits) {
+            refill();
+            if (count_ < numBits) {
                 // Out of data: what there was is read, the rest is not.
-                bits = acc;
-                bitPos_ = 8;
-                current_ = 0;
-                total_ += have;
-                return have;
+                const std::uint32_t got = count_;
+                bits = acc_;
+                acc_ = 0;
+                count_ = 0;
+                total_ += got;
+                return got;
             }
-            acc |= std::uint64_t(byte) << have;
-            current_ = byte;
-            have += 8;
         }
-        bits = detail::lowBits(acc, numBits);
-        bitPos_ = 8 - (have - numBits);
+        bits = acc_ & ((std::uint64_t(1) << numBits) - 1);
+        acc_ >>= numBits;
+        count_ -= numBits;
         total_ += numBits;
         return numBits;
     }
 
+    // Tops the look-ahead up with whole bytes (count_ < 56 on entry).
+    void refill() {
+        const std::uint8_t* bytes = nullptr;
+        const std::size_t got = source_->take(bytes, (64 - count_) / 8);
+        for (std::size_t k = 0; k < got; ++k) {
+            acc_ |= std::uint64_t(bytes[k]) << count_;
+            count_ += 8;
+        }
+    }
+
     Source* source_;
-    std::uint8_t current_;
-    std::uint32_t bitPos_;
+    std::uint64_t acc_;      // unread bits, the next one lowest
+    std::uint32_t count_;    // how many bits acc_ holds, 0 to 64
     std::uint32_t total_;
 };
 
