@@ -43,6 +43,32 @@ function(ruzo_warnings target)
     endif()
 endfunction()
 
+# ruzo_add_plugin(<name> SOURCES ... [LIBS ...] [ALIASES <alias> ...] [INSTALL])
+# A plug-in library lib<name>.so next to libbase.so, opened by name at run
+# time. It is linked with -z nodelete, so however it is opened its code stays
+# mapped for the life of the process: the creators it registered and the
+# objects it made never point into unmapped code. Each alias is a second file
+# name (a link lib<alias>.so) for the same library, not a second copy.
+function(ruzo_add_plugin name)
+    cmake_parse_arguments(P "INSTALL" "" "SOURCES;LIBS;ALIASES" ${ARGN})
+    add_library(${name} MODULE ${P_SOURCES})
+    target_link_libraries(${name} PRIVATE ${P_LIBS})
+    target_link_options(${name} PRIVATE -Wl,-z,nodelete)
+    ruzo_warnings(${name})
+    foreach(alias IN LISTS P_ALIASES)
+        add_custom_command(TARGET ${name} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE_NAME:${name}>
+                    $<TARGET_FILE_DIR:${name}>/lib${alias}.so
+            VERBATIM)
+        if(P_INSTALL)
+            install(FILES $<TARGET_FILE_DIR:${name}>/lib${alias}.so DESTINATION ${CMAKE_INSTALL_LIBDIR})
+        endif()
+    endforeach()
+    if(P_INSTALL)
+        install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    endif()
+endfunction()
+
 # The environment every test runs in.
 set(RUZO_TEST_ENV
     "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=0"
