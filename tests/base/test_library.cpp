@@ -1,5 +1,7 @@
 #include "base/Exception.h"
 #include "base/Library.h"
+#include "base/Log.h"
+#include "base/MimeTypeManager.h"
 #include "base/SharedPtr.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -119,6 +122,35 @@ TEST(PluginTest, StartFunctionMayReturnNull) {
 TEST(PluginTest, LibraryWithoutStartFunction) {
     Library lib("ruzo_test_lib");
     EXPECT_THROW(lib.getSymbol(ruzo::base::kStartPluginSymbol), ruzo::Exception);
+}
+
+// The log and the MIME type manager are one object for the program and the
+// plug-ins it loads: a plug-in's record reaches the program's listener, and
+// the plug-in sees the program's MIME registrations.
+std::vector<std::string>* gSeen = nullptr;
+
+TEST(PluginTest, SingletonsAreSharedWithPlugins) {
+    Library lib("ruzo_test_plugin");
+    auto pluginLog = reinterpret_cast<void (*)(const char*)>(lib.getSymbol("ruzo_test_plugin_log"));
+    auto pluginMime = reinterpret_cast<const char* (*)(const char*)>(lib.getSymbol("ruzo_test_plugin_mime"));
+
+    std::vector<std::string> seen;
+    ruzo::base::Log::instance().onLog([](const ruzo::base::Log::Message& m) {
+        if (gSeen) {
+            gSeen->push_back(m.source + ":" + m.message + ":" + m.location);
+        }
+    });
+    gSeen = &seen;
+    testing::internal::CaptureStdout();
+    pluginLog("from the plug-in");
+    const std::string out = testing::internal::GetCapturedStdout();
+    gSeen = nullptr;
+    EXPECT_EQ(out, "plugin: from the plug-in\n");
+    EXPECT_EQ(seen, std::vector<std::string>{"plugin:from the plug-in:File: plugin.cpp@1"});
+
+    ruzo::base::MimeTypeManager::instance().add("model/x-ruzo", "ruzomodel");
+    EXPECT_STREQ(pluginMime("ruzomodel"), "model/x-ruzo");
+    EXPECT_STREQ(pluginMime("other"), "unknown");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -121,6 +122,44 @@ TEST(LogDeathTest, LogUsedAfterExitIsCreatedAgainWithItsConsoleAppender) {
         },
         testing::ExitedWithCode(0),
         "ruzo: before exit\nruzo: after exit\nlate: still there\nlistener calls 1\n$");
+}
+
+// On a terminal the console lines are coloured by severity, the line feed
+// in the default colour. Standard output becomes a pseudo-terminal in a
+// fresh copy of the program, before anything decides whether it is one.
+TEST(LogDeathTest, ConsoleColoursBySeverityOnATerminal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int master = -1;
+            int slave = -1;
+            if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+                std::exit(2);
+            }
+            std::cout.flush();
+            dup2(slave, STDOUT_FILENO);
+            ruzo::base::log("M");
+            ruzo::base::log_warning("w", "", "");
+            ruzo::base::log_error("e", "src", "");
+            std::cout.flush();
+            std::string text;
+            int lines = 0;
+            char buffer[512];
+            while (lines < 3) {
+                const ssize_t n = read(master, buffer, sizeof buffer);
+                if (n <= 0) {
+                    break;
+                }
+                for (ssize_t i = 0; i < n; ++i) {
+                    lines += buffer[i] == '\n';
+                    text += buffer[i] == '\033' ? std::string("<ESC>") : std::string(1, buffer[i]);
+                }
+            }
+            std::cerr << "[" << text << "]" << std::endl;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "\\[<ESC>\\[1;32mruzo: M<ESC>\\[0m\r?\n<ESC>\\[1;33mw<ESC>\\[0m\r?\n<ESC>\\[1;31msrc: e<ESC>\\[0m\r?\n\\]");
 }
 
 } // namespace
