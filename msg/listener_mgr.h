@@ -145,7 +145,7 @@ public:
     /// Clearing the flag performs the removals queued meanwhile, in order.
     void setProcessing(bool processing) {
         processing_ = processing;
-        if (!processing) {
+        if (!processing && !pending_.empty()) {
             std::deque<ListenerConnection> pending;
             pending.swap(pending_);
             for (const ListenerConnection& c : pending) {

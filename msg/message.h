@@ -22,6 +22,7 @@
 #include <iostream>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 namespace ruzo {
 namespace msg {
@@ -117,10 +118,11 @@ private:
     handler_type handler_;
 };
 
-/// A new listener around handler, for a subscription to take over.
-template <typename T>
-listener<T>* makeListener(const typename listener<T>::handler_type& handler) {
-    return new listener<T>(handler);
+/// A new listener around handler (any callable taking a const T&), for a
+/// subscription to take over.
+template <typename T, typename Handler>
+listener<T>* makeListener(Handler&& handler) {
+    return new listener<T>(std::forward<Handler>(handler));
 }
 
 /// The same for a free function, whose parameter names the payload type.
