@@ -6,6 +6,8 @@
 #include "base/Export.h"
 #include "base/math/Math.h"
 
+#include <type_traits>
+
 namespace ruzo {
 namespace base {
 class IOutputStream;
@@ -23,7 +25,13 @@ public:
     /// All four channels 0, alpha too.
     constexpr Color() : r(0.0f), g(0.0f), b(0.0f), a(0.0f) {}
     constexpr Color(float fR, float fG, float fB, float fA) : r(fR), g(fG), b(fB), a(fA) {}
-    explicit Color(const float* afChannels) : r(afChannels[0]), g(afChannels[1]), b(afChannels[2]), a(afChannels[3]) {}
+    /// Copies four floats. (A template so that Color(0) does not compile
+    /// into a null pointer read.)
+    template <typename FloatPointer,
+              typename = std::enable_if_t<std::is_same<FloatPointer, float*>::value ||
+                                          std::is_same<FloatPointer, const float*>::value>>
+    explicit Color(FloatPointer afChannels)
+        : r(afChannels[0]), g(afChannels[1]), b(afChannels[2]), a(afChannels[3]) {}
 
     Color(const Color&) = default;
     Color& operator=(const Color&) = default;

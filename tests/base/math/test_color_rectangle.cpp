@@ -39,6 +39,8 @@ TEST(ColorLayout, FourContiguousFloats) {
     EXPECT_EQ(cc(3), 0.5f);
     const float raw[4] = {0.1f, 0.2f, 0.3f, 0.4f};
     EXPECT_TRUE(Color(raw) == Color(0.1f, 0.2f, 0.3f, 0.4f));
+    float mutableRaw[4] = {1, 2, 3, 4};
+    EXPECT_TRUE(Color(mutableRaw) == Color(1, 2, 3, 4));
 }
 
 TEST(ColorArithmetic, Table) {

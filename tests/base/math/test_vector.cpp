@@ -63,6 +63,7 @@ TEST(VectorLayout, ReadAsFloatArrays) {
 TEST(Vector3Basics, ConstructionAndConstants) {
     EXPECT_TRUE(same(Vector3(), Vector3::kZero));
     EXPECT_TRUE(same(Vector3(4), Vector3(4, 0, 0)));
+    EXPECT_TRUE(same(Vector3(0), Vector3::kZero)); // the float constructor, not the array one
     const float raw[3] = {7, 8, 9};
     float mutableRaw[3] = {1, 2, 3};
     EXPECT_TRUE(same(Vector3(raw), Vector3(7, 8, 9)));
