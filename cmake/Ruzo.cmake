@@ -43,15 +43,21 @@ function(ruzo_warnings target)
     endif()
 endfunction()
 
-# ruzo_add_plugin(<name> SOURCES ... [LIBS ...] [ALIASES <alias> ...] [INSTALL])
+# ruzo_add_plugin(<name> SOURCES ... [LIBS ...] [ALIASES <alias> ...] [INSTALL] [LINKABLE])
 # A plug-in library lib<name>.so next to libbase.so, opened by name at run
 # time. It is linked with -z nodelete, so however it is opened its code stays
 # mapped for the life of the process: the creators it registered and the
 # objects it made never point into unmapped code. Each alias is a second file
 # name (a link lib<alias>.so) for the same library, not a second copy.
 function(ruzo_add_plugin name)
-    cmake_parse_arguments(P "INSTALL" "" "SOURCES;LIBS;ALIASES" ${ARGN})
-    add_library(${name} MODULE ${P_SOURCES})
+    cmake_parse_arguments(P "INSTALL;LINKABLE" "" "SOURCES;LIBS;ALIASES" ${ARGN})
+    # LINKABLE: a shared library that a program may also link directly (to
+    # have its creators registered without loading it by name).
+    if(P_LINKABLE)
+        add_library(${name} SHARED ${P_SOURCES})
+    else()
+        add_library(${name} MODULE ${P_SOURCES})
+    endif()
     target_link_libraries(${name} PRIVATE ${P_LIBS})
     target_link_options(${name} PRIVATE -Wl,-z,nodelete)
     ruzo_warnings(${name})
