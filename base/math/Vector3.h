@@ -13,6 +13,8 @@
 namespace ruzo {
 namespace math {
 
+class Quaternion;
+
 class RUZO_BASE_API Vector3 {
 public:
     float x;
@@ -130,6 +132,11 @@ public:
         }
         return perp;
     }
+
+    /// The shortest-arc rotation from this vector's direction to dest's
+    /// (defined in Quaternion.cpp; include Quaternion.h to call it). Opposite
+    /// directions have no single shortest arc; callers must not ask for it.
+    Quaternion getRotationTo(const Vector3& dest) const;
 
     static const Vector3 kZero;
     static const Vector3 kUnitX;
