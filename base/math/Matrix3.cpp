@@ -687,22 +687,15 @@ void Matrix3::QDUDecomposition(Matrix3& kQ, Vector3& kD, Vector3& kU) const {
     kU[2] = kR[1][2] / kD[1];
 }
 
-float Matrix3::MaxCubicRoot(float afCoeff[3]) {
-    // Three real roots: with x = t - c2 / 3 the cubic becomes t^3 + p t + q
-    // with p <= 0, whose largest root is 2 sqrt(-p / 3) cos(phi / 3) for
-    // cos(phi) = (3 q / (2 p)) sqrt(-3 / p). Worked in double precision,
-    // this needs no start value, so it cannot settle on a smaller root, and
-    // a double largest root costs no accuracy.
-    const float fOneThird = 1.0f / 3.0f;
-    const float fEpsilon = 1e-06f;
-    const float fDiscr = afCoeff[2] * afCoeff[2] - 3.0f * afCoeff[1];
-    if (fDiscr <= fEpsilon) {
-        // A triple root (within rounding).
-        return -fOneThird * afCoeff[2];
-    }
-    const double c0 = afCoeff[0];
-    const double c1 = afCoeff[1];
-    const double c2 = afCoeff[2];
+namespace {
+
+// The largest root of x^3 + c2 x^2 + c1 x + c0 when all three roots are
+// real. With x = t - c2 / 3 the cubic becomes t^3 + p t + q with p <= 0,
+// whose largest root is 2 sqrt(-p / 3) cos(phi / 3) for cos(phi) =
+// (3 q / (2 p)) sqrt(-3 / p). Unlike an iteration, this needs no start
+// value, so it cannot settle on a smaller root, and multiple roots cost it
+// no accuracy.
+double largestCubicRoot(double c0, double c1, double c2) {
     const double p = c1 - c2 * c2 / 3.0;
     const double q = 2.0 * c2 * c2 * c2 / 27.0 - c2 * c1 / 3.0 + c0;
     double x = -c2 / 3.0;
@@ -710,47 +703,63 @@ float Matrix3::MaxCubicRoot(float afCoeff[3]) {
         const double cosPhi = std::clamp(1.5 * q / p * std::sqrt(-3.0 / p), -1.0, 1.0);
         x += 2.0 * std::sqrt(-p / 3.0) * std::cos(std::acos(cosPhi) / 3.0);
     }
-    // One Newton step polishes the value where the root is simple.
+    // One Newton step polishes a simple root; near a multiple root the slope
+    // vanishes, and the step is kept only if it improves the value.
     const double poly = c0 + x * (c1 + x * (c2 + x));
     const double slope = c1 + x * (2.0 * c2 + 3.0 * x);
-    if (slope > 0.0) {
-        x -= poly / slope;
+    if (slope != 0.0) {
+        const double polished = x - poly / slope;
+        if (std::fabs(c0 + polished * (c1 + polished * (c2 + polished))) < std::fabs(poly)) {
+            x = polished;
+        }
     }
-    return static_cast<float>(x);
+    return x;
+}
+
+} // namespace
+
+float Matrix3::MaxCubicRoot(float afCoeff[3]) {
+    return static_cast<float>(largestCubicRoot(afCoeff[0], afCoeff[1], afCoeff[2]));
 }
 
 float Matrix3::SpectralNorm() const {
-    Matrix3 kP;
-    float fPmax = 0.0f;
+    // The largest eigenvalue of P = M^T M is the largest root of its
+    // characteristic cubic. P is scaled to a largest element of 1 first, and
+    // P and the coefficients are formed in double precision: rounding them
+    // to floats would move a double or triple largest root (any rotation
+    // matrix has one) by the cube root of the rounding.
+    double adP[3][3];
+    double dPmax = 0.0;
     for (int iRow = 0; iRow < 3; ++iRow) {
         for (int iCol = 0; iCol < 3; ++iCol) {
-            kP[iRow][iCol] = 0.0f;
+            double dSum = 0.0;
             for (int iMid = 0; iMid < 3; ++iMid) {
-                kP[iRow][iCol] += m[iMid][iRow] * m[iMid][iCol];
+                dSum += static_cast<double>(m[iMid][iRow]) * m[iMid][iCol];
             }
-            if (kP[iRow][iCol] > fPmax) {
-                fPmax = kP[iRow][iCol];
-            }
+            adP[iRow][iCol] = dSum;
+            dPmax = std::max(dPmax, dSum);
         }
     }
-
-    const float fInvPmax = 1.0f / fPmax;
+    if (!(dPmax > 0.0)) {
+        // The zero matrix (or non-finite input).
+        return static_cast<float>(std::sqrt(dPmax));
+    }
+    const double dInvPmax = 1.0 / dPmax;
     for (int iRow = 0; iRow < 3; ++iRow) {
         for (int iCol = 0; iCol < 3; ++iCol) {
-            kP[iRow][iCol] *= fInvPmax;
+            adP[iRow][iCol] *= dInvPmax;
         }
     }
 
-    float afCoeff[3];
-    afCoeff[0] = -(kP[0][0] * (kP[1][1] * kP[2][2] - kP[1][2] * kP[2][1]) +
-                   kP[0][1] * (kP[2][0] * kP[1][2] - kP[1][0] * kP[2][2]) +
-                   kP[0][2] * (kP[1][0] * kP[2][1] - kP[2][0] * kP[1][1]));
-    afCoeff[1] = kP[0][0] * kP[1][1] - kP[0][1] * kP[1][0] + kP[0][0] * kP[2][2] -
-                 kP[0][2] * kP[2][0] + kP[1][1] * kP[2][2] - kP[1][2] * kP[2][1];
-    afCoeff[2] = -(kP[0][0] + kP[1][1] + kP[2][2]);
+    const double c0 = -(adP[0][0] * (adP[1][1] * adP[2][2] - adP[1][2] * adP[2][1]) +
+                        adP[0][1] * (adP[2][0] * adP[1][2] - adP[1][0] * adP[2][2]) +
+                        adP[0][2] * (adP[1][0] * adP[2][1] - adP[2][0] * adP[1][1]));
+    const double c1 = adP[0][0] * adP[1][1] - adP[0][1] * adP[1][0] + adP[0][0] * adP[2][2] -
+                      adP[0][2] * adP[2][0] + adP[1][1] * adP[2][2] - adP[1][2] * adP[2][1];
+    const double c2 = -(adP[0][0] + adP[1][1] + adP[2][2]);
 
-    const float fRoot = MaxCubicRoot(afCoeff);
-    return Math::Sqrt(fPmax * fRoot);
+    const double dRoot = largestCubicRoot(c0, c1, c2);
+    return static_cast<float>(std::sqrt(dPmax * std::max(dRoot, 0.0)));
 }
 
 void Matrix3::Tridiagonal(float afDiag[3], float afSubDiag[3]) {

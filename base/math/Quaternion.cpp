@@ -99,14 +99,15 @@ Quaternion Quaternion::Exp() const {
 
 Quaternion Quaternion::Log() const {
     // q = cos(a) + n sin(a) with a in [0, PI]: log(q) = a n. The angle comes
-    // from both parts (atan2), which keeps it exact near a half turn of the
-    // half-angle (rotations near 2 PI), where the cosine alone would lose
-    // it; the vector part's length is the sine.
+    // from both parts (atan2), which keeps it exact towards a = PI (rotations
+    // near a full turn), where w rounds to -1 and the cosine alone has lost
+    // it; the vector part's length is the sine. Only small angles take the
+    // series limit a / sin(a) -> 1.
     Quaternion kResult(0.0f, x, y, z);
-    if (Math::Abs(w) < 1.0f) {
-        const float fSin = Math::Sqrt(x * x + y * y + z * z);
+    const float fSin = Math::Sqrt(x * x + y * y + z * z);
+    if (fSin > 0.0f) {
         const float fAngle = Math::ATan2(fSin, w);
-        if (Math::Abs(fAngle) >= ms_fEpsilon && fSin > 0.0f) {
+        if (fAngle >= ms_fEpsilon) {
             const float fCoeff = fAngle / fSin;
             kResult.x = fCoeff * x;
             kResult.y = fCoeff * y;
