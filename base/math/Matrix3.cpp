@@ -470,8 +470,12 @@ void Matrix3::Bidiagonalize(Matrix3& kA, Matrix3& kL, Matrix3& kR) {
 }
 
 void Matrix3::GolubKahanStep(Matrix3& kA, Matrix3& kL, Matrix3& kR) {
-    // The shift is the eigenvalue of the trailing 2x2 block of A^T A that is
-    // nearer its last diagonal element (Wilkinson's shift).
+    // The shift mu is the eigenvalue of the trailing 2x2 block of A^T A that
+    // is nearer its last diagonal element (Wilkinson's shift). The first
+    // rotation is the one that QR on A^T A - mu I would begin with: its
+    // first column is (a00^2 - mu, a00 a01), in the units of A^T A, since
+    // the shift is a squared singular value. The elements off the band are
+    // zero in exact arithmetic and taken as such.
     const float fT11 = kA[0][1] * kA[0][1] + kA[1][1] * kA[1][1];
     const float fT22 = kA[1][2] * kA[1][2] + kA[2][2] * kA[2][2];
     const float fT12 = kA[1][1] * kA[1][2];
@@ -481,61 +485,29 @@ void Matrix3::GolubKahanStep(Matrix3& kA, Matrix3& kL, Matrix3& kR) {
     const float fRoot1 = 0.5f * (fTrace + fDiscr);
     const float fRoot2 = 0.5f * (fTrace - fDiscr);
 
-    // The first rotation is the one that QR on A^T A - mu I would begin
-    // with: its first column is (a00^2 - mu, a00 a01), in the units of
-    // A^T A (the shift is a squared singular value).
     const float fMu = Math::Abs(fRoot1 - fT22) <= Math::Abs(fRoot2 - fT22) ? fRoot1 : fRoot2;
-    float fY = kA[0][0] * kA[0][0] - fMu;
-    float fZ = kA[0][0] * kA[0][1];
     float fSin;
     float fCos;
-    sweepRotation(fY, fZ, fCos, fSin);
-
-    // Rotate columns 0 and 1 of A; this fills in a10.
-    float fTmp0 = kA[0][0];
-    float fTmp1 = kA[0][1];
-    kA[0][0] = fCos * fTmp0 - fSin * fTmp1;
-    kA[0][1] = fSin * fTmp0 + fCos * fTmp1;
-    kA[1][0] = -fSin * kA[1][1];
-    kA[1][1] *= fCos;
+    clearOutsideBand(kA);
+    sweepRotation(kA[0][0] * kA[0][0] - fMu, kA[0][0] * kA[0][1], fCos, fSin);
+    // Columns 0 and 1; this fills in a10.
+    rotateColumns(kA, 0, 1, fCos, fSin);
     rotateRows(kR, 0, 1, fCos, fSin);
 
-    // Chase the bulge: rows 0 and 1 (zeroes a10, fills a02).
-    fY = kA[0][0];
-    fZ = kA[1][0];
-    sweepRotation(fY, fZ, fCos, fSin);
-    kA[0][0] = fCos * kA[0][0] - fSin * kA[1][0];
-    fTmp0 = kA[0][1];
-    fTmp1 = kA[1][1];
-    kA[0][1] = fCos * fTmp0 - fSin * fTmp1;
-    kA[1][1] = fSin * fTmp0 + fCos * fTmp1;
-    kA[0][2] = -fSin * kA[1][2];
-    kA[1][2] *= fCos;
+    // Chase the bulge down the band: rows 0 and 1 zero a10 (filling a02),
+    // columns 1 and 2 zero a02 (filling a21), rows 1 and 2 zero a21.
+    sweepRotation(kA[0][0], kA[1][0], fCos, fSin);
+    rotateRows(kA, 0, 1, fCos, fSin);
     rotateColumns(kL, 0, 1, fCos, fSin);
 
-    // Columns 1 and 2 (zeroes a02, fills a21).
-    fY = kA[0][1];
-    fZ = kA[0][2];
-    sweepRotation(fY, fZ, fCos, fSin);
-    kA[0][1] = fCos * kA[0][1] - fSin * kA[0][2];
-    fTmp0 = kA[1][1];
-    fTmp1 = kA[1][2];
-    kA[1][1] = fCos * fTmp0 - fSin * fTmp1;
-    kA[1][2] = fSin * fTmp0 + fCos * fTmp1;
-    kA[2][1] = -fSin * kA[2][2];
-    kA[2][2] *= fCos;
+    sweepRotation(kA[0][1], kA[0][2], fCos, fSin);
+    rotateColumns(kA, 1, 2, fCos, fSin);
     rotateRows(kR, 1, 2, fCos, fSin);
 
-    // Rows 1 and 2 (zeroes a21).
-    fY = kA[1][1];
-    fZ = kA[2][1];
-    sweepRotation(fY, fZ, fCos, fSin);
-    kA[1][1] = fCos * kA[1][1] - fSin * kA[2][1];
-    fTmp0 = kA[1][2];
-    fTmp1 = kA[2][2];
-    kA[1][2] = fCos * fTmp0 - fSin * fTmp1;
-    kA[2][2] = fSin * fTmp0 + fCos * fTmp1;
+    sweepRotation(kA[1][1], kA[2][1], fCos, fSin);
+    rotateRows(kA, 1, 2, fCos, fSin);
     rotateColumns(kL, 1, 2, fCos, fSin);
+    clearOutsideBand(kA);
 }
 
 void Matrix3::SingularValueDecomposition(Matrix3& kL, Vector3& kS, Matrix3& kR) const {
@@ -568,7 +540,6 @@ void Matrix3::SingularValueDecomposition(Matrix3& kL, Vector3& kS, Matrix3& kR) 
             bDone = true;
         } else if (!chaseZeroDiagonal(kA, kL, kR)) {
             GolubKahanStep(kA, kL, kR);
-            clearOutsideBand(kA);
         }
     }
     if (!bDone) {
