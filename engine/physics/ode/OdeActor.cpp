@@ -35,11 +35,11 @@ void OdeActor::setOrientation(const math::Quaternion& orientation) {
     placeStaticShapes();
 }
 
-math::Vector3 OdeActor::getPosition() const {
+math::Vector3 OdeActor::getPosition() {
     return toVector3(mBody ? dBodyGetPosition(mBody->id()) : mPose.position);
 }
 
-math::Quaternion OdeActor::getOrientation() const {
+math::Quaternion OdeActor::getOrientation() {
     return toQuaternion(mBody ? dBodyGetQuaternion(mBody->id()) : mPose.orientation);
 }
 

@@ -27,8 +27,11 @@ public:
 
     void setPosition(const math::Vector3& position) override;
     void setOrientation(const math::Quaternion& orientation) override;
-    math::Vector3 getPosition() const override;
-    math::Quaternion getOrientation() const override;
+    math::Vector3 getPosition() override;
+    math::Quaternion getOrientation() override;
+    /// Actors have no parents: their global pose is their pose.
+    math::Vector3 getGlobalPosition() override { return getPosition(); }
+    math::Quaternion getGlobalOrientation() override { return getOrientation(); }
 
     ActorType getType() const override { return mType; }
     IShape* createShape(const IShape::Desc& desc, float density, bool trigger) override;
