@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace ruzo {
 namespace physics {
@@ -18,6 +17,11 @@ namespace {
 
 // Contact points kept per pair of shapes in a sub-step.
 const int kMaxContacts = 8;
+
+// Sub-steps two actors may spend apart and still be in the same touch:
+// resting contacts come and go for a sub-step or two as the solver settles
+// them, and one touch must not be reported again and again.
+const std::uint64_t kTouchGrace = 3;
 
 // Sets a flag for the life of a scope, also when a slot throws.
 class FlagScope {
@@ -192,7 +196,12 @@ void OdeWorld::subStep() {
     }
     mTouches.clear();
     dSpaceCollide(mSpace.get(), this, &OdeWorld::nearCallback);
-    dWorldStep(mWorld.get(), mStepSize);
+    // The iterative solver shuffles its constraints with ODE's one global
+    // random generator; seeding it from this world's own sub-step count
+    // keeps a world's results independent of other worlds and of how
+    // frames cut the time.
+    dRandSetSeed(static_cast<unsigned long>(mSubSteps++));
+    dWorldQuickStep(mWorld.get(), mStepSize);
     dJointGroupEmpty(mContacts.get());
     reportNewTouches();
 }
@@ -224,7 +233,7 @@ void OdeWorld::collide(dGeomID geom1, dGeomID geom2) {
     // ODE's normal points into the first geom; keep it pointing towards a.
     const bool firstIsA = actor1.serial() < actor2.serial();
     Touch touch{firstIsA ? actor1.serial() : actor2.serial(), firstIsA ? actor2.serial() : actor1.serial(),
-                firstIsA ? &actor1 : &actor2, firstIsA ? &actor2 : &actor1, contacts[0].geom};
+                firstIsA ? &actor1 : &actor2, firstIsA ? &actor2 : &actor1, contacts[0].geom, 0};
     if (!firstIsA) {
         for (int i = 0; i < 3; ++i) {
             touch.contact.normal[i] = -touch.contact.normal[i];
@@ -253,31 +262,57 @@ void OdeWorld::reportNewTouches() {
     auto samePair = [](const Touch& x, const Touch& y) { return x.serialA == y.serialA && x.serialB == y.serialB; };
     std::stable_sort(mTouches.begin(), mTouches.end(), byPair);
     mTouches.erase(std::unique(mTouches.begin(), mTouches.end(), samePair), mTouches.end());
+
+    // Merge with the recent touches: a pair is new unless it touched within
+    // the grace; pairs apart for longer are forgotten.
+    const std::uint64_t now = mSubSteps;
+    auto recent = [now](const Touch& touch) { return now - touch.lastSeen <= kTouchGrace; };
     mNewTouches.clear();
-    std::set_difference(mTouches.begin(), mTouches.end(), mPreviousTouches.begin(), mPreviousTouches.end(),
-                        std::back_inserter(mNewTouches), byPair);
-    std::swap(mPreviousTouches, mTouches);
+    mMergedTouches.clear();
+    auto old = mRecentTouches.begin();
+    for (Touch& touch : mTouches) {
+        for (; old != mRecentTouches.end() && byPair(*old, touch); ++old) {
+            if (recent(*old)) {
+                mMergedTouches.push_back(*old);
+            }
+        }
+        const bool known = old != mRecentTouches.end() && samePair(*old, touch) && recent(*old);
+        if (old != mRecentTouches.end() && samePair(*old, touch)) {
+            ++old;
+        }
+        if (!known) {
+            mNewTouches.push_back(touch);
+        }
+        touch.lastSeen = now;
+        mMergedTouches.push_back(touch);
+    }
+    for (; old != mRecentTouches.end(); ++old) {
+        if (recent(*old)) {
+            mMergedTouches.push_back(*old);
+        }
+    }
+    std::swap(mRecentTouches, mMergedTouches);
     if (mNewTouches.empty()) {
         return;
     }
     {
-    FlagScope reporting(mReporting);
-    for (const Touch& touch : mNewTouches) {
-        if (!touch.a->isDying() && !touch.b->isDying()) {
-            touch.a->fireCollision(infoFor(touch.a, touch.b, touch.contact, 1));
+        FlagScope reporting(mReporting);
+        for (const Touch& touch : mNewTouches) {
+            if (!touch.a->isDying() && !touch.b->isDying()) {
+                touch.a->fireCollision(infoFor(touch.a, touch.b, touch.contact, 1));
+            }
+            if (!touch.a->isDying() && !touch.b->isDying()) {
+                touch.b->fireCollision(infoFor(touch.b, touch.a, touch.contact, -1));
+            }
         }
-        if (!touch.a->isDying() && !touch.b->isDying()) {
-            touch.b->fireCollision(infoFor(touch.b, touch.a, touch.contact, -1));
-        }
-    }
     }
     mDying.clear();
 }
 
 void OdeWorld::forgetTouches(const OdeActor* actor) {
     auto names = [actor](const Touch& touch) { return touch.a == actor || touch.b == actor; };
-    mPreviousTouches.erase(std::remove_if(mPreviousTouches.begin(), mPreviousTouches.end(), names),
-                           mPreviousTouches.end());
+    mRecentTouches.erase(std::remove_if(mRecentTouches.begin(), mRecentTouches.end(), names),
+                         mRecentTouches.end());
     mTouches.erase(std::remove_if(mTouches.begin(), mTouches.end(), names), mTouches.end());
 }
 

@@ -59,6 +59,8 @@ private:
         OdeActor* a;
         OdeActor* b;
         dContactGeom contact;
+        /// The last sub-step in which the two touched.
+        std::uint64_t lastSeen;
     };
 
     IActor* createActorImpl(ActorType type) override;
@@ -84,13 +86,16 @@ private:
     std::vector<std::unique_ptr<OdeActor>> mDying;
 
     std::uint64_t mNextSerial = 1;
+    std::uint64_t mSubSteps = 0;
     double mStepSize = 0.01;
     double mCarry = 0.0;
     double mElapsed = 0.0;
     bool mStepping = false;
     bool mReporting = false;
     std::vector<Touch> mTouches;
-    std::vector<Touch> mPreviousTouches;
+    /// Pairs that touched lately, sorted by pair.
+    std::vector<Touch> mRecentTouches;
+    std::vector<Touch> mMergedTouches;
     std::vector<Touch> mNewTouches;
     PostStepSignal mPostStep;
 };

@@ -246,10 +246,10 @@ TEST_F(PhysicsTest, LongTouchIsReportedOnce) {
     mWorld->setGlobalGravity(Vector3(0, -9.81f, 0));
     IActor* floor = box(AT_STATIC, Vector3(0, -1, 0), Vector3(10, 2, 10));
     IActor* ball = sphere(Vector3(-2, 0.5f, 0), 0.5f, 1);
-    IActor* crate = box(AT_DYNAMIC, Vector3(2, 0.5f, 0), Vector3(1, 1, 1)); // four corners touch
+    IActor* crate = box(AT_DYNAMIC, Vector3(2, 0.5f, 3), Vector3(1, 1, 1)); // four corners touch
     ball->getBody()->setLinearVelocity(Vector3(1, 0, 0));                 // rolls along the floor
     CollisionLog floorLog(floor);
-    run(3);
+    run(6);
     ASSERT_EQ(floorLog.infos.size(), 2u);
     EXPECT_EQ(floorLog.infos[0].pOtherActor, ball); // made before the crate
     EXPECT_EQ(floorLog.infos[1].pOtherActor, crate);
