@@ -1,6 +1,7 @@
 #include "engine/physics/ode/OdeWorld.h"
 
 #include "base/Exception.h"
+#include "engine/common/Trace.h"
 #include "engine/physics/ode/OdeActor.h"
 #include "engine/physics/ode/OdeConvert.h"
 #include "engine/physics/ode/OdeJoint.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace ruzo {
 namespace physics {
@@ -298,6 +300,12 @@ void OdeWorld::reportNewTouches() {
     {
         FlagScope reporting(mReporting);
         for (const Touch& touch : mNewTouches) {
+            if (engine::tracing()) {
+                // Actors by their number in the world, from 1 in creation order.
+                engine::trace("physics touch " + std::to_string(touch.serialA) + " " +
+                              std::to_string(touch.serialB) + " at " + std::to_string(touch.contact.pos[0]) + " " +
+                              std::to_string(touch.contact.pos[1]) + " " + std::to_string(touch.contact.pos[2]));
+            }
             if (!touch.a->isDying() && !touch.b->isDying()) {
                 touch.a->fireCollision(infoFor(touch.a, touch.b, touch.contact, 1));
             }

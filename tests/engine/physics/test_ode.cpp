@@ -12,6 +12,8 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -240,6 +242,23 @@ TEST_F(PhysicsTest, ThrownSphereReportsTheBoxOncePerTouch) {
         EXPECT_NEAR(wallLog.infos.back().normal.x, 1.0f, 1e-3f);
         EXPECT_LT(ball->getBody()->getLinearVelocity().x, -9.0f); // bounced back, hardly slowed
     }
+}
+
+TEST_F(PhysicsTest, TraceHasALinePerTouch) {
+    const char* path = std::getenv("RUZO_TRACE");
+    ASSERT_NE(path, nullptr);
+    std::ofstream(path, std::ios::trunc).close(); // the module appends
+    box(AT_STATIC, Vector3::kZero, Vector3(1, 4, 4));
+    IActor* ball = sphere(Vector3(-3, 0, 0), 0.5f, 1);
+    ball->getBody()->setLinearVelocity(Vector3(10, 0, 0));
+    run(1);
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("physics touch 1 2 at -0.5", 0), 0u) << lines[0];
 }
 
 TEST_F(PhysicsTest, LongTouchIsReportedOnce) {
