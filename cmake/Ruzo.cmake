@@ -159,6 +159,10 @@ endfunction()
 
 if(RUZO_BUILD_TESTS)
     find_package(GTest REQUIRED)
+    # The system interpreter, whatever version manager may sit first on PATH.
+    if(EXISTS /usr/bin/python3 AND NOT Python3_EXECUTABLE)
+        set(Python3_EXECUTABLE /usr/bin/python3)
+    endif()
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     message(STATUS "ruzo: tests with GoogleTest ${GTest_VERSION}, transcripts with ${Python3_EXECUTABLE}")
 endif()
@@ -193,4 +197,16 @@ function(ruzo_install_library target)
             FILES_MATCHING PATTERN "*.h" PATTERN "*.hpp" PATTERN "*.inl")
     endif()
     set_property(GLOBAL APPEND PROPERTY RUZO_INSTALLED_TARGETS ${target})
+endfunction()
+
+# ruzo_require_pkg(<prefix> <pkg-config module> <Debian package>)
+# Finds a dependency through pkg-config as the imported target
+# PkgConfig::<prefix>, or stops with the Debian package to install.
+function(ruzo_require_pkg prefix module package)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(${prefix} QUIET IMPORTED_TARGET GLOBAL ${module})
+    if(NOT ${prefix}_FOUND)
+        message(FATAL_ERROR "ruzo: ${module} not found (pkg-config ${module}); install the Debian package ${package}")
+    endif()
+    message(STATUS "ruzo: using ${module} ${${prefix}_VERSION}")
 endfunction()
