@@ -69,7 +69,7 @@ protected:
         ASSERT_TRUE(net::initialize());
     }
     void TearDown() override {
-        connections_.clear();
+        closeAll();
         net::shutdown();
         ruzo::native::detail::setAssertDialogHook(nullptr);
     }
@@ -81,6 +81,14 @@ protected:
     Client& newClient() {
         connections_.emplace_back(net::createClientPacketConnection());
         return *static_cast<Client*>(static_cast<net::IClientPacketConnection*>(connections_.back().get()));
+    }
+    /// Deletes every connection, the newest first. A test whose callbacks
+    /// refer to its own locals calls it before they go: deleting a
+    /// connection still fires its callbacks.
+    void closeAll() {
+        while (!connections_.empty()) {
+            connections_.pop_back();
+        }
     }
     /// Deletes one connection now (through the interface).
     void destroy(const net::IPacketConnection& connection) {

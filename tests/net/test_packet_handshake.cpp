@@ -70,6 +70,7 @@ TEST_F(HandshakeTest, BothStagesAreReportedAndTheMarkersSwallowed) {
     EXPECT_EQ(serverStarted, 1);
     EXPECT_EQ(connected.size(), 1u);
     EXPECT_TRUE(reports_.empty());
+    closeAll();
 }
 
 // Against a raw ENet server: the first packet after stage 1 completes the
@@ -161,6 +162,7 @@ TEST_F(HandshakeTest, DeletingThroughEitherBaseDestroysTheWholeConnection) {
         EXPECT_EQ(gone.back(), static_cast<std::uint32_t>(viaReceiver));
         EXPECT_EQ(server.getNumConnectedClients(), 0u);
     }
+    closeAll();
 }
 
 // Handles: copies remove the same registration; a dropped handle keeps its
