@@ -128,6 +128,16 @@ inline net::IPacketReceiver::PacketReceivedCallback recordInto(std::vector<Arriv
     };
 }
 
+/// What a raw host's service call gave; a received packet's bytes are
+/// copied and the packet destroyed, so that nothing a test ignores leaks.
+struct RawEvent {
+    ENetEventType type = ENET_EVENT_TYPE_NONE;
+    ENetPeer* peer = nullptr;
+    std::vector<std::uint8_t> data;
+    enet_uint32 flags = 0;
+    std::uint8_t channel = 0;
+};
+
 /// A raw ENet host playing a peer that our connections do not control.
 struct RawHost {
     ENetHost* host = nullptr;
@@ -136,14 +146,21 @@ struct RawHost {
             enet_host_destroy(host);
         }
     }
-    /// One service call; the event is returned (type NONE when nothing).
-    ENetEvent service(enet_uint32 timeoutMs = 0) {
+    /// One service call (type NONE when nothing happened).
+    RawEvent service(enet_uint32 timeoutMs = 0) {
+        RawEvent result;
         ENetEvent event;
-        event.type = ENET_EVENT_TYPE_NONE;
-        if (enet_host_service(host, &event, timeoutMs) <= 0) {
-            event.type = ENET_EVENT_TYPE_NONE;
+        if (enet_host_service(host, &event, timeoutMs) > 0) {
+            result.type = event.type;
+            result.peer = event.peer;
+            result.channel = event.channelID;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                result.data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                result.flags = event.packet->flags;
+                enet_packet_destroy(event.packet);
+            }
         }
-        return event;
+        return result;
     }
 };
 

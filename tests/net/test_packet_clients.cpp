@@ -67,10 +67,7 @@ TEST_F(ClientsTest, TheConnectedCountCountsFinishedHandshakesOnly) {
     ENetAddress address = loopback(kPort + 1);
     ASSERT_NE(enet_host_connect(raw.host, &address, 2, 0), nullptr);
     ASSERT_TRUE(pumpUntil([&] {
-        ENetEvent event = raw.service();
-        if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-            enet_packet_destroy(event.packet);
-        }
+        raw.service();
         return server.numClientRecords() == 1;
     }));
     EXPECT_EQ(server.clientState(0), Server::CS_CONNECTING);
@@ -156,10 +153,9 @@ TEST_F(ClientsTest, ABroadcastReachesClientsStillConnecting) {
     ENetPeer* peer = enet_host_connect(raw.host, &address, 2, 0);
     std::vector<std::string> received;
     auto serviceRaw = [&] {
-        ENetEvent event = raw.service();
+        RawEvent event = raw.service();
         if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-            received.emplace_back(reinterpret_cast<const char*>(event.packet->data), event.packet->dataLength);
-            enet_packet_destroy(event.packet);
+            received.emplace_back(event.data.begin(), event.data.end());
         }
     };
     ASSERT_TRUE(pumpUntil([&] {

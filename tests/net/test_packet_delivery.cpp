@@ -261,12 +261,11 @@ TEST_F(DeliveryTest, ReliabilityReachesTheWireAsSent) {
     ENetPeer* peer = nullptr;
     std::vector<std::pair<std::uint8_t, bool>> seen;  // first byte, reliable
     auto serviceRaw = [&] {
-        ENetEvent event = raw.service();
+        RawEvent event = raw.service();
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             peer = event.peer;
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-            seen.emplace_back(event.packet->data[0], (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
-            enet_packet_destroy(event.packet);
+            seen.emplace_back(event.data[0], (event.flags & ENET_PACKET_FLAG_RELIABLE) != 0);
         }
     };
     ASSERT_TRUE(pumpUntil([&] {
@@ -301,10 +300,9 @@ TEST_F(DeliveryTest, EmptyPacketsAreDroppedAndCounted) {
     ASSERT_NE(peer, nullptr);
     bool up = false;
     ASSERT_TRUE(pumpUntil([&] {
-        ENetEvent event = raw.service();
+        RawEvent event = raw.service();
         if (event.type == ENET_EVENT_TYPE_RECEIVE) {
             up = true;  // the server's marker
-            enet_packet_destroy(event.packet);
         }
         return up;
     }));
@@ -339,11 +337,9 @@ TEST_F(DeliveryTest, EmptyPacketsAreDroppedAndCounted) {
     client.connect(net::Address(kPort + 6), false, 0);
     ENetPeer* serverPeer = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
-        ENetEvent event = rawServer.service();
+        RawEvent event = rawServer.service();
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             serverPeer = event.peer;
-        } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-            enet_packet_destroy(event.packet);
         }
         return serverPeer != nullptr;
     }));

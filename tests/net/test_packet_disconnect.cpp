@@ -114,10 +114,7 @@ TEST_F(DisconnectTest, ASilentPeerTimesOutOnceAfterFiveSeconds) {
     ASSERT_NE(enet_host_connect(raw.host, &address, 2, 0), nullptr);
     bool rawDisconnected = false;
     auto serviceRaw = [&] {
-        ENetEvent event = raw.service();
-        if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-            enet_packet_destroy(event.packet);
-        } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+        if (raw.service().type == ENET_EVENT_TYPE_DISCONNECT) {
             rawDisconnected = true;
         }
     };

@@ -94,14 +94,13 @@ TEST_F(HandshakeTest, TheFirstPacketIsSwallowedWhateverItHolds) {
     enet_uint32 markerFlags = 0;
     std::uint8_t markerChannel = 99;
     ASSERT_TRUE(pumpUntil([&] {
-        ENetEvent event = raw.service();
+        RawEvent event = raw.service();
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             peer = event.peer;
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-            marker.assign(event.packet->data, event.packet->data + event.packet->dataLength);
-            markerFlags = event.packet->flags;
-            markerChannel = event.channelID;
-            enet_packet_destroy(event.packet);
+            marker = event.data;
+            markerFlags = event.flags;
+            markerChannel = event.channel;
         }
         return peer && !marker.empty();
     }));
