@@ -128,6 +128,13 @@ inline net::IPacketReceiver::PacketReceivedCallback recordInto(std::vector<Arriv
     };
 }
 
+inline ENetAddress loopback(std::uint16_t port) {
+    ENetAddress address;
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = port;
+    return address;
+}
+
 /// What a raw host's service call gave; a received packet's bytes are
 /// copied and the packet destroyed, so that nothing a test ignores leaks.
 struct RawEvent {
@@ -141,6 +148,20 @@ struct RawEvent {
 /// A raw ENet host playing a peer that our connections do not control.
 struct RawHost {
     ENetHost* host = nullptr;
+
+    /// A server host on 127.0.0.1:port with two channels; false on failure.
+    bool listen(std::uint16_t port, std::size_t peers = 4) {
+        const ENetAddress address = loopback(port);
+        host = enet_host_create(&address, peers, 2, 0, 0);
+        return host != nullptr;
+    }
+    /// A client host connecting to 127.0.0.1:port on two channels; the
+    /// peer, or null on failure.
+    ENetPeer* connect(std::uint16_t port) {
+        host = enet_host_create(nullptr, 1, 2, 0, 0);
+        const ENetAddress address = loopback(port);
+        return host ? enet_host_connect(host, &address, 2, 0) : nullptr;
+    }
     ~RawHost() {
         if (host) {
             enet_host_destroy(host);
@@ -163,12 +184,5 @@ struct RawHost {
         return result;
     }
 };
-
-inline ENetAddress loopback(std::uint16_t port) {
-    ENetAddress address;
-    enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = port;
-    return address;
-}
 
 } // namespace nettest

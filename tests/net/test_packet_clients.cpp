@@ -62,10 +62,7 @@ TEST_F(ClientsTest, TheConnectedCountCountsFinishedHandshakesOnly) {
     watch(server);
     server.start(net::Address(kPort + 1), 4);
     RawHost raw;
-    raw.host = enet_host_create(nullptr, 1, 2, 0, 0);
-    ASSERT_NE(raw.host, nullptr);
-    ENetAddress address = loopback(kPort + 1);
-    ASSERT_NE(enet_host_connect(raw.host, &address, 2, 0), nullptr);
+    ASSERT_NE(raw.connect(kPort + 1), nullptr);
     ASSERT_TRUE(pumpUntil([&] {
         raw.service();
         return server.numClientRecords() == 1;
@@ -147,10 +144,8 @@ TEST_F(ClientsTest, ABroadcastReachesClientsStillConnecting) {
     watch(server);
     server.start(net::Address(kPort + 3), 4);
     RawHost raw;
-    raw.host = enet_host_create(nullptr, 1, 2, 0, 0);
-    ASSERT_NE(raw.host, nullptr);
-    ENetAddress address = loopback(kPort + 3);
-    ENetPeer* peer = enet_host_connect(raw.host, &address, 2, 0);
+    ENetPeer* peer = raw.connect(kPort + 3);
+    ASSERT_NE(peer, nullptr);
     std::vector<std::string> received;
     auto serviceRaw = [&] {
         RawEvent event = raw.service();

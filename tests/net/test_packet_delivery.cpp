@@ -253,9 +253,7 @@ TEST_F(DeliveryTest, RefusedSendsSendNothing) {
 // A raw ENet peer on the other side sees the reliability flag as sent.
 TEST_F(DeliveryTest, ReliabilityReachesTheWireAsSent) {
     RawHost raw;
-    ENetAddress address = loopback(kPort + 4);
-    raw.host = enet_host_create(&address, 2, 2, 0, 0);
-    ASSERT_NE(raw.host, nullptr);
+    ASSERT_TRUE(raw.listen(kPort + 4));
     Client& client = newClient();
     client.connect(net::Address(kPort + 4), false, 0);
     ENetPeer* peer = nullptr;
@@ -293,10 +291,7 @@ TEST_F(DeliveryTest, EmptyPacketsAreDroppedAndCounted) {
     server.addPacketReceivedCallback(recordInto(atServer));
     server.start(net::Address(kPort + 5), 2);
     RawHost raw;
-    raw.host = enet_host_create(nullptr, 1, 2, 0, 0);
-    ASSERT_NE(raw.host, nullptr);
-    ENetAddress address = loopback(kPort + 5);
-    ENetPeer* peer = enet_host_connect(raw.host, &address, 2, 0);
+    ENetPeer* peer = raw.connect(kPort + 5);
     ASSERT_NE(peer, nullptr);
     bool up = false;
     ASSERT_TRUE(pumpUntil([&] {
@@ -328,9 +323,7 @@ TEST_F(DeliveryTest, EmptyPacketsAreDroppedAndCounted) {
 
     // A raw server against our client.
     RawHost rawServer;
-    ENetAddress listen = loopback(kPort + 6);
-    rawServer.host = enet_host_create(&listen, 1, 2, 0, 0);
-    ASSERT_NE(rawServer.host, nullptr);
+    ASSERT_TRUE(rawServer.listen(kPort + 6));
     Client& client = newClient();
     std::vector<Arrival> atClient;
     client.addPacketReceivedCallback(recordInto(atClient));

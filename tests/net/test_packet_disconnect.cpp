@@ -108,10 +108,7 @@ TEST_F(DisconnectTest, StopDisconnectsEveryClientAndReleasesTheHost) {
 TEST_F(DisconnectTest, ASilentPeerTimesOutOnceAfterFiveSeconds) {
     Server& server = runningServer(kPort + 3);
     RawHost raw;
-    raw.host = enet_host_create(nullptr, 1, 2, 0, 0);
-    ASSERT_NE(raw.host, nullptr);
-    ENetAddress address = loopback(kPort + 3);
-    ASSERT_NE(enet_host_connect(raw.host, &address, 2, 0), nullptr);
+    ASSERT_NE(raw.connect(kPort + 3), nullptr);
     bool rawDisconnected = false;
     auto serviceRaw = [&] {
         if (raw.service().type == ENET_EVENT_TYPE_DISCONNECT) {

@@ -79,9 +79,7 @@ TEST_F(HandshakeTest, BothStagesAreReportedAndTheMarkersSwallowed) {
 // one byte, reliable, channel 0.
 TEST_F(HandshakeTest, TheFirstPacketIsSwallowedWhateverItHolds) {
     RawHost raw;
-    ENetAddress address = loopback(kPort + 1);
-    raw.host = enet_host_create(&address, 4, 2, 0, 0);
-    ASSERT_NE(raw.host, nullptr);
+    ASSERT_TRUE(raw.listen(kPort + 1));
     Client& client = newClient();
     int started = 0;
     std::vector<Arrival> arrivals;
