@@ -1,0 +1,154 @@
+// Packet connections under packet loss: nftables drops a share of all UDP
+// datagrams inside the test's private network namespace. Handshakes still
+// complete, and every reliable packet arrives exactly once and in order on
+// its channel, in both directions. Skipped outside the private namespace:
+// the firewall of the machine itself is never touched.
+#include "PacketTestSupport.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace {
+
+using namespace nettest;
+
+const std::uint16_t kPort = 41500;
+const int kLossPercent = 15;
+const int kClients = 3;
+const std::uint32_t kPacketsPerSender = 120;
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::string output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            text += buffer;
+        }
+        pclose(pipe);
+    }
+    return text;
+}
+
+class LossTest : public PacketTest {
+protected:
+    void SetUp() override {
+        if (!inPrivateNetns() || !run("command -v nft >/dev/null 2>&1")) {
+            GTEST_SKIP() << "needs the private network namespace of tests/tools/netns.sh and nft";
+        }
+        // Drops on the way out of every socket, so each datagram in either
+        // direction is lost with the same chance.
+        ASSERT_TRUE(run("nft add table inet ruzo_loss"));
+        ASSERT_TRUE(run("nft 'add chain inet ruzo_loss out { type filter hook output priority 0; policy accept; }'"));
+        ASSERT_TRUE(run("nft add rule inet ruzo_loss out meta l4proto udp numgen random mod 100 lt " +
+                        std::to_string(kLossPercent) + " counter drop"));
+        PacketTest::SetUp();
+    }
+    void TearDown() override {
+        if (inPrivateNetns()) {
+            PacketTest::TearDown();
+            run("nft delete table inet ruzo_loss 2>/dev/null");
+        }
+    }
+    /// Datagrams the rule dropped so far.
+    long dropped() {
+        const std::string rules = output("nft list chain inet ruzo_loss out");
+        const char* at = std::strstr(rules.c_str(), "packets ");
+        return at ? std::atol(at + 8) : -1;
+    }
+};
+
+// A packet's first bytes: the sender's sequence number on its channel.
+struct Sequenced {
+    std::uint32_t sequence;
+    std::uint8_t filler[60];
+};
+
+// Per (sender, channel): the sequence numbers as they arrived.
+typedef std::map<std::pair<std::uint32_t, std::uint8_t>, std::vector<std::uint32_t>> Arrivals;
+
+net::IPacketReceiver::PacketReceivedCallback sequenceInto(Arrivals& arrivals, std::uint32_t fixedPeer) {
+    return [&arrivals, fixedPeer](std::uint32_t peer, const void* data, std::uint32_t size, std::uint8_t channel) {
+        Sequenced packet;
+        ASSERT_EQ(size, sizeof packet);
+        std::memcpy(&packet, data, sizeof packet);
+        arrivals[{fixedPeer == ~0u ? peer : fixedPeer, channel}].push_back(packet.sequence);
+    };
+}
+
+void expectExactlyOnceInOrder(const Arrivals& arrivals, std::size_t senders) {
+    EXPECT_EQ(arrivals.size(), senders * 2);
+    for (const auto& entry : arrivals) {
+        SCOPED_TRACE(testing::Message() << "sender " << entry.first.first << ", channel " << int(entry.first.second));
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t s = 0; s < kPacketsPerSender / 2; ++s) {
+            expected.push_back(s);
+        }
+        EXPECT_EQ(entry.second, expected);
+    }
+}
+
+TEST_F(LossTest, ReliablePacketsArriveOnceAndInOrderDespiteLoss) {
+    Server& server = newServer();
+    Arrivals atServer;
+    server.addPacketReceivedCallback(sequenceInto(atServer, ~0u));
+    server.start(net::Address(kPort), 8);
+    std::vector<Client*> clients;
+    std::vector<std::unique_ptr<Arrivals>> atClients;
+    int started = 0;
+    for (int i = 0; i < kClients; ++i) {
+        Client& client = newClient();
+        atClients.emplace_back(new Arrivals());
+        client.addPacketReceivedCallback(sequenceInto(*atClients.back(), static_cast<std::uint32_t>(i)));
+        client.addStartedCallback([&] { ++started; });
+        client.connect(net::Address(kPort), false, 0);
+        clients.push_back(&client);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return started == kClients && server.getNumConnectedClients() == kClients; }, 60.0));
+
+    // Every client and the server (to each client) send their packets,
+    // alternating channels 0 and 1, each channel numbered from 0.
+    for (std::uint32_t n = 0; n < kPacketsPerSender; ++n) {
+        Sequenced packet;
+        std::memset(&packet, 0x5A, sizeof packet);
+        packet.sequence = n / 2;
+        const net::SendOptions options = net::SendOptions().channel(static_cast<unsigned char>(n % 2));
+        for (int i = 0; i < kClients; ++i) {
+            clients[i]->send(&packet, sizeof packet, options);
+            server.send(static_cast<std::uint32_t>(i), &packet, sizeof packet, options);
+        }
+    }
+    auto total = [](const Arrivals& arrivals) {
+        std::size_t n = 0;
+        for (const auto& entry : arrivals) {
+            n += entry.second.size();
+        }
+        return n;
+    };
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            if (total(atServer) < kClients * kPacketsPerSender) {
+                return false;
+            }
+            for (const auto& arrivals : atClients) {
+                if (total(*arrivals) < kPacketsPerSender) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        90.0));
+    pumpFor(0.5);  // room for duplicates to show
+    expectExactlyOnceInOrder(atServer, kClients);
+    for (const auto& arrivals : atClients) {
+        expectExactlyOnceInOrder(*arrivals, 1);
+    }
+    // The loss was real: the rule dropped datagrams.
+    EXPECT_GT(dropped(), 20);
+    std::printf("loss test: %ld datagrams dropped\n", dropped());
+    closeAll();
+}
+
+} // namespace
