@@ -9,6 +9,8 @@ if(RUZO_SANITIZE)
     set(RUZO_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize=vptr
         -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_compile_options(${RUZO_SANITIZE_FLAGS})
+    # A program built against the installed libraries needs the same runtime.
+    set(RUZO_CONSUMER_FLAGS ${RUZO_SANITIZE_FLAGS})
     add_link_options(${RUZO_SANITIZE_FLAGS})
     message(STATUS "ruzo: building with AddressSanitizer and UndefinedBehaviorSanitizer")
 endif()
