@@ -1,5 +1,9 @@
 #include "base/math/Matrix4.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ruzo {
 namespace math {
 
@@ -76,6 +80,68 @@ float Matrix4::determinant() const {
     return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
 }
 
+#if defined(__SSE2__)
+
+Matrix4 Matrix4::inverse() const {
+    // The adjugate of the scalar form, four elements at a time. With the
+    // columns C_k = (a0k, a1k, a2k, a3k), the rows of the adjugate are
+    //   row0 =  V1 K5 - V2 K4 + V3 K3      row1 = -V0 K5 + V2 K2 - V3 K1
+    //   row2 =  V0 K4 - V1 K2 + V3 K0      row3 = -V0 K3 + V1 K1 - V2 K0
+    // where V_k = (a1k, -a0k, a3k, -a2k) and K_k = (c_k, c_k, s_k, s_k)
+    // holds the 2x2 determinants of rows 2-3 and of rows 0-1 over the
+    // column pair k (pairs 01, 02, 03, 12, 13, 23). The determinant is
+    // row0 . C_0.
+    __m128 c0 = _mm_loadu_ps(m[0]);
+    __m128 c1 = _mm_loadu_ps(m[1]);
+    __m128 c2 = _mm_loadu_ps(m[2]);
+    __m128 c3 = _mm_loadu_ps(m[3]);
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+
+    // E_k = (a2k, a2k, a0k, a0k), O_k = (a3k, a3k, a1k, a1k).
+    const __m128 e0 = _mm_shuffle_ps(c0, c0, _MM_SHUFFLE(0, 0, 2, 2));
+    const __m128 e1 = _mm_shuffle_ps(c1, c1, _MM_SHUFFLE(0, 0, 2, 2));
+    const __m128 e2 = _mm_shuffle_ps(c2, c2, _MM_SHUFFLE(0, 0, 2, 2));
+    const __m128 e3 = _mm_shuffle_ps(c3, c3, _MM_SHUFFLE(0, 0, 2, 2));
+    const __m128 o0 = _mm_shuffle_ps(c0, c0, _MM_SHUFFLE(1, 1, 3, 3));
+    const __m128 o1 = _mm_shuffle_ps(c1, c1, _MM_SHUFFLE(1, 1, 3, 3));
+    const __m128 o2 = _mm_shuffle_ps(c2, c2, _MM_SHUFFLE(1, 1, 3, 3));
+    const __m128 o3 = _mm_shuffle_ps(c3, c3, _MM_SHUFFLE(1, 1, 3, 3));
+    const __m128 k0 = _mm_sub_ps(_mm_mul_ps(e0, o1), _mm_mul_ps(o0, e1));
+    const __m128 k1 = _mm_sub_ps(_mm_mul_ps(e0, o2), _mm_mul_ps(o0, e2));
+    const __m128 k2 = _mm_sub_ps(_mm_mul_ps(e0, o3), _mm_mul_ps(o0, e3));
+    const __m128 k3 = _mm_sub_ps(_mm_mul_ps(e1, o2), _mm_mul_ps(o1, e2));
+    const __m128 k4 = _mm_sub_ps(_mm_mul_ps(e1, o3), _mm_mul_ps(o1, e3));
+    const __m128 k5 = _mm_sub_ps(_mm_mul_ps(e2, o3), _mm_mul_ps(o2, e3));
+
+    // V_k: lanes (1, 0, 3, 2) of C_k with the odd lanes negated.
+    const __m128 sign = _mm_castsi128_ps(_mm_set_epi32(static_cast<int>(0x80000000u), 0,
+                                                       static_cast<int>(0x80000000u), 0));
+    const __m128 v0 = _mm_xor_ps(_mm_shuffle_ps(c0, c0, _MM_SHUFFLE(2, 3, 0, 1)), sign);
+    const __m128 v1 = _mm_xor_ps(_mm_shuffle_ps(c1, c1, _MM_SHUFFLE(2, 3, 0, 1)), sign);
+    const __m128 v2 = _mm_xor_ps(_mm_shuffle_ps(c2, c2, _MM_SHUFFLE(2, 3, 0, 1)), sign);
+    const __m128 v3 = _mm_xor_ps(_mm_shuffle_ps(c3, c3, _MM_SHUFFLE(2, 3, 0, 1)), sign);
+
+    const __m128 row0 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(v1, k5), _mm_mul_ps(v2, k4)), _mm_mul_ps(v3, k3));
+    const __m128 row1 = _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(v2, k2), _mm_mul_ps(v0, k5)), _mm_mul_ps(v3, k1));
+    const __m128 row2 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(v0, k4), _mm_mul_ps(v1, k2)), _mm_mul_ps(v3, k0));
+    const __m128 row3 = _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(v1, k1), _mm_mul_ps(v0, k3)), _mm_mul_ps(v2, k0));
+
+    // det = row0 . C_0, summed across the lanes and broadcast.
+    __m128 det = _mm_mul_ps(row0, c0);
+    det = _mm_add_ps(det, _mm_shuffle_ps(det, det, _MM_SHUFFLE(2, 3, 0, 1)));
+    det = _mm_add_ps(det, _mm_shuffle_ps(det, det, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m128 invDet = _mm_div_ps(_mm_set1_ps(1.0f), det);
+
+    Matrix4 inv;
+    _mm_storeu_ps(inv.m[0], _mm_mul_ps(row0, invDet));
+    _mm_storeu_ps(inv.m[1], _mm_mul_ps(row1, invDet));
+    _mm_storeu_ps(inv.m[2], _mm_mul_ps(row2, invDet));
+    _mm_storeu_ps(inv.m[3], _mm_mul_ps(row3, invDet));
+    return inv;
+}
+
+#else
+
 Matrix4 Matrix4::inverse() const {
     Matrix4 inv;
     const float fInvDet = 1.0f / adjugate(*this, inv);
@@ -86,6 +152,8 @@ Matrix4 Matrix4::inverse() const {
     }
     return inv;
 }
+
+#endif
 
 } // namespace math
 } // namespace ruzo

@@ -61,11 +61,17 @@ public:
 
     /// This matrix times m2 (this one on the left).
     Matrix4 concatenate(const Matrix4& m2) const {
+        // Row i of the product is the rows of m2 weighted by row i of this
+        // matrix. The weights are read before any element is written, which
+        // lets the compiler keep them in registers and work on whole rows.
         Matrix4 r;
         for (int i = 0; i < 4; ++i) {
+            const float a0 = m[i][0];
+            const float a1 = m[i][1];
+            const float a2 = m[i][2];
+            const float a3 = m[i][3];
             for (int j = 0; j < 4; ++j) {
-                r.m[i][j] = m[i][0] * m2.m[0][j] + m[i][1] * m2.m[1][j] + m[i][2] * m2.m[2][j] +
-                            m[i][3] * m2.m[3][j];
+                r.m[i][j] = a0 * m2.m[0][j] + a1 * m2.m[1][j] + a2 * m2.m[2][j] + a3 * m2.m[3][j];
             }
         }
         return r;

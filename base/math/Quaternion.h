@@ -140,7 +140,9 @@ public:
         if (Math::Abs(fAngle) < ms_fEpsilon) {
             return rkP;
         }
-        const float fInvSin = 1.0f / Math::Sin(fAngle);
+        // sin(acos(c)) as sqrt((1 - c)(1 + c)): the same value to rounding
+        // (1 - c is exact for c near 1), one sine call fewer.
+        const float fInvSin = 1.0f / Math::Sqrt((1.0f - fCos) * (1.0f + fCos));
         const float fCoeff0 = Math::Sin((1.0f - fT) * fAngle) * fInvSin;
         const float fCoeff1 = Math::Sin(fT * fAngle) * fInvSin;
         return Quaternion(fCoeff0 * rkP.w + fCoeff1 * kEnd.w, fCoeff0 * rkP.x + fCoeff1 * kEnd.x,
