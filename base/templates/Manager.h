@@ -18,8 +18,7 @@ struct DefaultRegisterFunctionsNames {};
 
 /// Id must be less-than comparable (for text ids: byte-wise, so ids are
 /// case-sensitive). Values are stored and handed out by copy.
-template <class Id, class Value, class RegisterFunctionsNames = DefaultRegisterFunctionsNames>
-class Manager {
+template <class Id, class Value, class RegisterFunctionsNames = DefaultRegisterFunctionsNames> class Manager {
 public:
     typedef AssocVector<Id, Value> Table;
 

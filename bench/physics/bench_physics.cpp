@@ -38,13 +38,15 @@ void BM_Module(benchmark::State& state) {
     static ruzo::base::Library library("physicsOde");
     auto system = ruzo::templates::create<ruzo::physics::IPhysicsSystem>("ode");
     using namespace ruzo::physics;
-    int worlds = 0;
+    double height = 0;
     for (auto _ : state) {
         ruzo::SharedPtr<IWorld> world = system->createWorld();
         world->setGlobalGravity(Vector3(0, -9.81f, 0));
         world->createActor(AT_STATIC)->createShape(IShape::PlaneDesc(Vector3(0, 1, 0), 0), 0, false);
+        std::vector<IActor*> actors;
         for (int i = 0; i < kBodies; ++i) {
             IActor* actor = world->createActor(AT_DYNAMIC);
+            actors.push_back(actor);
             if (isBox(i)) {
                 actor->createShape(IShape::BoxDesc(Vector3(1, 1, 1)), 0, false);
             } else {
@@ -56,10 +58,13 @@ void BM_Module(benchmark::State& state) {
         for (int frame = 0; frame < kFrames; ++frame) {
             world->step(kFrame);
         }
-        benchmark::DoNotOptimize(world->getElapsedTime());
-        ++worlds;
+        height = 0;
+        for (IActor* actor : actors) {
+            height += actor->getPosition().y / kBodies;
+        }
     }
-    benchmark::DoNotOptimize(worlds);
+    // The same on both sides when both simulated the same.
+    state.counters["mean_height"] = height;
 }
 
 // The raw side: what the module does for this scene, written out.
@@ -90,6 +95,7 @@ void rawNear(void* data, dGeomID g1, dGeomID g2) {
 void BM_RawOde(benchmark::State& state) {
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
+    double height = 0;
     for (auto _ : state) {
         RawScene scene{dWorldCreate(), dHashSpaceCreate(nullptr), dJointGroupCreate(0)};
         dWorldSetGravity(scene.world, 0, -9.81, 0);
@@ -112,10 +118,12 @@ void BM_RawOde(benchmark::State& state) {
             bodies.push_back(body);
         }
         double carry = 0, elapsed = 0;
+        unsigned long subSteps = 0;
         for (int frame = 0; frame < kFrames; ++frame) {
             carry += kFrame;
             while (carry + kStep * 1e-6 >= kStep) {
                 dSpaceCollide(scene.space, &scene, &rawNear);
+                dRandSetSeed(subSteps++); // as the module does, so both simulate the same
                 dWorldQuickStep(scene.world, kStep);
                 dJointGroupEmpty(scene.contacts);
                 carry -= kStep;
@@ -123,6 +131,10 @@ void BM_RawOde(benchmark::State& state) {
             }
         }
         benchmark::DoNotOptimize(elapsed);
+        height = 0;
+        for (dBodyID body : bodies) {
+            height += float(dBodyGetPosition(body)[1]) / kBodies;
+        }
         dJointGroupDestroy(scene.contacts);
         dSpaceDestroy(scene.space); // frees the geoms it holds
         for (dBodyID body : bodies) {
@@ -130,6 +142,7 @@ void BM_RawOde(benchmark::State& state) {
         }
         dWorldDestroy(scene.world);
     }
+    state.counters["mean_height"] = height;
 }
 
 BENCHMARK(BM_Module)->Unit(benchmark::kMillisecond)->MinTime(2.0);

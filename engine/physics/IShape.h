@@ -62,8 +62,7 @@ public:
         PlaneDesc(const math::Vector3& planeNormal, float planeDistance, const std::string& material = std::string(),
                   const math::Vector3& shapePosition = math::Vector3::kZero,
                   const math::Quaternion& shapeOrientation = math::Quaternion::kIdentity)
-            : Desc(ST_PLANE, shapePosition, shapeOrientation, material), normal(planeNormal),
-              distance(planeDistance) {}
+            : Desc(ST_PLANE, shapePosition, shapeOrientation, material), normal(planeNormal), distance(planeDistance) {}
 
         math::Vector3 normal;
         float distance;

@@ -1,7 +1,7 @@
 // The physics interface library: the registry of physics creators, the
 // interfaces' destructors and IWorld's plain members.
-#include "engine/physics/IPhysicsSystem.h"
 #include "engine/physics/IBody.h"
+#include "engine/physics/IPhysicsSystem.h"
 #include "engine/physics/IWorld.h"
 
 namespace ruzo {

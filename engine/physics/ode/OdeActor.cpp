@@ -35,17 +35,15 @@ void OdeActor::setOrientation(const math::Quaternion& orientation) {
     placeStaticShapes();
 }
 
-math::Vector3 OdeActor::getPosition() {
-    return toVector3(mBody ? dBodyGetPosition(mBody->id()) : mPose.position);
-}
+math::Vector3 OdeActor::getPosition() { return toVector3(mBody ? dBodyGetPosition(mBody->id()) : mPose.position); }
 
 math::Quaternion OdeActor::getOrientation() {
     return toQuaternion(mBody ? dBodyGetQuaternion(mBody->id()) : mPose.orientation);
 }
 
 IShape* OdeActor::createShape(const IShape::Desc& desc, float density, bool trigger) {
-    std::unique_ptr<OdeShape> shape = OdeShape::create(*this, mWorld.spaceId(), desc,
-                                                       mWorld.materialFor(desc.materialName), density, trigger);
+    std::unique_ptr<OdeShape> shape =
+        OdeShape::create(*this, mWorld.spaceId(), desc, mWorld.materialFor(desc.materialName), density, trigger);
     if (!shape) {
         return nullptr;
     }

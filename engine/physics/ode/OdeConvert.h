@@ -69,8 +69,8 @@ struct Pose {
         return result;
     }
     bool isIdentity() const {
-        return position[0] == 0 && position[1] == 0 && position[2] == 0 && orientation[0] == 1 &&
-               orientation[1] == 0 && orientation[2] == 0 && orientation[3] == 0;
+        return position[0] == 0 && position[1] == 0 && position[2] == 0 && orientation[0] == 1 && orientation[1] == 0 &&
+               orientation[2] == 0 && orientation[3] == 0;
     }
 };
 

@@ -9,8 +9,7 @@ namespace ruzo {
 namespace physics {
 namespace ode {
 
-template <class Id, void (*Destroy)(Id)>
-class OdeHandle {
+template <class Id, void (*Destroy)(Id)> class OdeHandle {
 public:
     OdeHandle() = default;
     explicit OdeHandle(Id id) : mId(id) {}

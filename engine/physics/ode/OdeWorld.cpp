@@ -42,16 +42,16 @@ ActorCollisionInfo infoFor(IActor* self, IActor* other, const dContactGeom& cont
     info.pActor = self;
     info.pOtherActor = other;
     info.position = toVector3(contact.pos);
-    info.normal = math::Vector3(static_cast<float>(sign * contact.normal[0]), static_cast<float>(sign * contact.normal[1]),
-                                static_cast<float>(sign * contact.normal[2]));
+    info.normal =
+        math::Vector3(static_cast<float>(sign * contact.normal[0]), static_cast<float>(sign * contact.normal[1]),
+                      static_cast<float>(sign * contact.normal[2]));
     info.depth = static_cast<float>(contact.depth);
     return info;
 }
 
 } // namespace
 
-OdeWorld::OdeWorld()
-    : mWorld(dWorldCreate()), mSpace(dHashSpaceCreate(nullptr)), mContacts(dJointGroupCreate(0)) {
+OdeWorld::OdeWorld() : mWorld(dWorldCreate()), mSpace(dHashSpaceCreate(nullptr)), mContacts(dJointGroupCreate(0)) {
     // The actors own their geoms; the space must not free them again.
     dSpaceSetCleanup(mSpace.get(), 0);
     dWorldSetGravity(mWorld.get(), 0, 0, 0);
@@ -163,17 +163,17 @@ void OdeWorld::step(float seconds) {
     }
     bool advanced = false;
     {
-    FlagScope stepping(mStepping);
-    mCarry += seconds;
-    // A rounding hair below a whole sub-step still counts as one, so that
-    // 1/30 s and two steps of 1/60 s do the same number of sub-steps.
-    const double slack = mStepSize * 1e-6;
-    while (mCarry + slack >= mStepSize) {
-        subStep();
-        mCarry = std::max(0.0, mCarry - mStepSize);
-        mElapsed += mStepSize;
-        advanced = true;
-    }
+        FlagScope stepping(mStepping);
+        mCarry += seconds;
+        // A rounding hair below a whole sub-step still counts as one, so that
+        // 1/30 s and two steps of 1/60 s do the same number of sub-steps.
+        const double slack = mStepSize * 1e-6;
+        while (mCarry + slack >= mStepSize) {
+            subStep();
+            mCarry = std::max(0.0, mCarry - mStepSize);
+            mElapsed += mStepSize;
+            advanced = true;
+        }
     }
     for (OdeBody* body : mForced) {
         body->clearForce();
@@ -193,6 +193,9 @@ void OdeWorld::forgetForce(OdeBody* body) {
 }
 
 void OdeWorld::subStep() {
+    // Actors a slot freed while its reports were running (and that a slot
+    // exception kept from going at once).
+    mDying.clear();
     for (OdeBody* body : mForced) {
         body->applyForce();
     }
@@ -234,8 +237,13 @@ void OdeWorld::collide(dGeomID geom1, dGeomID geom2) {
     }
     // ODE's normal points into the first geom; keep it pointing towards a.
     const bool firstIsA = actor1.serial() < actor2.serial();
-    Touch touch{firstIsA ? actor1.serial() : actor2.serial(), firstIsA ? actor2.serial() : actor1.serial(),
-                firstIsA ? &actor1 : &actor2, firstIsA ? &actor2 : &actor1, contacts[0].geom, 0};
+    // Until the touches are merged, lastSeen holds the order they were found.
+    Touch touch{firstIsA ? actor1.serial() : actor2.serial(),
+                firstIsA ? actor2.serial() : actor1.serial(),
+                firstIsA ? &actor1 : &actor2,
+                firstIsA ? &actor2 : &actor1,
+                contacts[0].geom,
+                mTouches.size()};
     if (!firstIsA) {
         for (int i = 0; i < 3; ++i) {
             touch.contact.normal[i] = -touch.contact.normal[i];
@@ -262,7 +270,10 @@ void OdeWorld::reportNewTouches() {
         return x.serialA != y.serialA ? x.serialA < y.serialA : x.serialB < y.serialB;
     };
     auto samePair = [](const Touch& x, const Touch& y) { return x.serialA == y.serialA && x.serialB == y.serialB; };
-    std::stable_sort(mTouches.begin(), mTouches.end(), byPair);
+    // The order found breaks ties, so the first contact found is kept.
+    std::sort(mTouches.begin(), mTouches.end(), [&byPair, &samePair](const Touch& x, const Touch& y) {
+        return byPair(x, y) || (samePair(x, y) && x.lastSeen < y.lastSeen);
+    });
     mTouches.erase(std::unique(mTouches.begin(), mTouches.end(), samePair), mTouches.end());
 
     // Merge with the recent touches: a pair is new unless it touched within
@@ -302,8 +313,8 @@ void OdeWorld::reportNewTouches() {
         for (const Touch& touch : mNewTouches) {
             if (engine::tracing()) {
                 // Actors by their number in the world, from 1 in creation order.
-                engine::trace("physics touch " + std::to_string(touch.serialA) + " " +
-                              std::to_string(touch.serialB) + " at " + std::to_string(touch.contact.pos[0]) + " " +
+                engine::trace("physics touch " + std::to_string(touch.serialA) + " " + std::to_string(touch.serialB) +
+                              " at " + std::to_string(touch.contact.pos[0]) + " " +
                               std::to_string(touch.contact.pos[1]) + " " + std::to_string(touch.contact.pos[2]));
             }
             if (!touch.a->isDying() && !touch.b->isDying()) {
@@ -319,8 +330,7 @@ void OdeWorld::reportNewTouches() {
 
 void OdeWorld::forgetTouches(const OdeActor* actor) {
     auto names = [actor](const Touch& touch) { return touch.a == actor || touch.b == actor; };
-    mRecentTouches.erase(std::remove_if(mRecentTouches.begin(), mRecentTouches.end(), names),
-                         mRecentTouches.end());
+    mRecentTouches.erase(std::remove_if(mRecentTouches.begin(), mRecentTouches.end(), names), mRecentTouches.end());
     mTouches.erase(std::remove_if(mTouches.begin(), mTouches.end(), names), mTouches.end());
 }
 

@@ -16,10 +16,12 @@ TEST(CentralControllerTest, UpdateSignalCallsSubscribersInOrder) {
     CentralControllerBase controller;
     controller.fireUpdateSignal(0, 0.5f); // no subscriber: nothing happens
     std::vector<std::string> calls;
-    controller.subscribeToUpdateSignal(
-        [&calls](unsigned int value, float dt) { calls.push_back("first " + std::to_string(value) + " " + std::to_string(dt)); });
-    controller.subscribeToUpdateSignal(
-        [&calls](unsigned int value, float dt) { calls.push_back("second " + std::to_string(value) + " " + std::to_string(dt)); });
+    controller.subscribeToUpdateSignal([&calls](unsigned int value, float dt) {
+        calls.push_back("first " + std::to_string(value) + " " + std::to_string(dt));
+    });
+    controller.subscribeToUpdateSignal([&calls](unsigned int value, float dt) {
+        calls.push_back("second " + std::to_string(value) + " " + std::to_string(dt));
+    });
     controller.fireUpdateSignal(7, 0.25f);
     EXPECT_EQ(calls, (std::vector<std::string>{"first 7 0.250000", "second 7 0.250000"}));
 }

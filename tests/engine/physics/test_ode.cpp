@@ -47,18 +47,18 @@ protected:
 
     IActor* box(ActorType type, const Vector3& at, const Vector3& dimensions, const std::string& material = "") {
         IActor* actor = mWorld->createActor(type);
-        EXPECT_NE(actor->createShape(IShape::BoxDesc(dimensions, material, Vector3::kZero, Quaternion::kIdentity),
-                                     0, false),
-                  nullptr);
+        EXPECT_NE(
+            actor->createShape(IShape::BoxDesc(dimensions, material, Vector3::kZero, Quaternion::kIdentity), 0, false),
+            nullptr);
         actor->setPosition(at);
         return actor;
     }
 
     IActor* sphere(const Vector3& at, float radius, float mass, const std::string& material = "") {
         IActor* actor = mWorld->createActor(AT_DYNAMIC);
-        EXPECT_NE(actor->createShape(IShape::SphereDesc(radius, material, Vector3::kZero, Quaternion::kIdentity),
-                                     0, false),
-                  nullptr);
+        EXPECT_NE(
+            actor->createShape(IShape::SphereDesc(radius, material, Vector3::kZero, Quaternion::kIdentity), 0, false),
+            nullptr);
         actor->getBody()->setMass(mass);
         actor->setPosition(at);
         return actor;
@@ -134,12 +134,12 @@ TEST_F(PhysicsTest, FreeFallTakesWholeSubStepsWhateverTheFrames) {
 
 struct SliderCase {
     const char* name;
-    Vector3 axis;           // the slider axis (not normalised)
-    Vector3 force;          // pushed on the moving actor every frame
-    bool staticFirst;       // actor1 is a static actor, the box is actor2
-    bool staticSecond;      // actor2 is a static actor rather than null
-    bool limitsInDesc;      // limits from the description, not setLimits
-    float expectedTravel;   // the box's final travel along the axis
+    Vector3 axis;         // the slider axis (not normalised)
+    Vector3 force;        // pushed on the moving actor every frame
+    bool staticFirst;     // actor1 is a static actor, the box is actor2
+    bool staticSecond;    // actor2 is a static actor rather than null
+    bool limitsInDesc;    // limits from the description, not setLimits
+    float expectedTravel; // the box's final travel along the axis
 };
 
 const SliderCase kSliders[] = {
@@ -165,7 +165,8 @@ TEST_F(PhysicsTest, SliderKeepsItsBoxOnTheAxisWithinItsLimits) {
         const Vector3 start(2, 1, -1);
         IActor* paddle = box(AT_DYNAMIC, start, Vector3(1.5f, 2, 4), "wall_material");
         paddle->getBody()->setMass(20);
-        IActor* anchor = (c.staticFirst || c.staticSecond) ? box(AT_STATIC, Vector3(9, 9, 9), Vector3(1, 1, 1)) : nullptr;
+        IActor* anchor =
+            (c.staticFirst || c.staticSecond) ? box(AT_STATIC, Vector3(9, 9, 9), Vector3(1, 1, 1)) : nullptr;
         IJoint::DescSlider desc(c.staticFirst ? anchor : paddle, c.staticFirst ? paddle : anchor, c.axis);
         if (c.limitsInDesc) {
             desc.limits.push_back(IJoint::Limits{low, high});
@@ -266,7 +267,7 @@ TEST_F(PhysicsTest, LongTouchIsReportedOnce) {
     IActor* floor = box(AT_STATIC, Vector3(0, -1, 0), Vector3(10, 2, 10));
     IActor* ball = sphere(Vector3(-2, 0.5f, 0), 0.5f, 1);
     IActor* crate = box(AT_DYNAMIC, Vector3(2, 0.5f, 3), Vector3(1, 1, 1)); // four corners touch
-    ball->getBody()->setLinearVelocity(Vector3(1, 0, 0));                 // rolls along the floor
+    ball->getBody()->setLinearVelocity(Vector3(1, 0, 0));                   // rolls along the floor
     CollisionLog floorLog(floor);
     run(6);
     ASSERT_EQ(floorLog.infos.size(), 2u);
@@ -283,8 +284,7 @@ TEST_F(PhysicsTest, GameMaterialsBounceTheBallOffWalls) {
         const char* wallMaterial;
         float lowRatio, highRatio; // speed back over speed in
     };
-    const Case cases[] = {{"wall material", "wall_material", 0.95f, 1.05f},
-                          {"default material", "", 0.4f, 0.6f}};
+    const Case cases[] = {{"wall material", "wall_material", 0.95f, 1.05f}, {"default material", "", 0.4f, 0.6f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mWorld = mSystem->createWorld();
@@ -321,9 +321,12 @@ TEST_F(PhysicsTest, PostStepReportsTheRunningSimulatedTime) {
         std::vector<float> expected; // post-step times reported by this step
     };
     const Step steps[] = {
-        {0.05f, {0.05f}},  {0.025f, {0.07f}}, {0.005f, {0.08f}},         {0.004f, {}},
-        {0.016f, {0.10f}}, {0.0f, {}},        {-1.0f, {}},               {std::nanf(""), {}},
-        {0.01f, {0.11f}},  {std::numeric_limits<float>::infinity(), {}}, {0.0101f, {0.12f}},
+        {0.05f, {0.05f}},   {0.025f, {0.07f}},
+        {0.005f, {0.08f}},  {0.004f, {}},
+        {0.016f, {0.10f}},  {0.0f, {}},
+        {-1.0f, {}},        {std::nanf(""), {}},
+        {0.01f, {0.11f}},   {std::numeric_limits<float>::infinity(), {}},
+        {0.0101f, {0.12f}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.seconds);
@@ -415,8 +418,8 @@ TEST_F(PhysicsTest, OneStepOfAThirtiethEqualsTwoOfASixtieth) {
         fine->step(1.0f / 60);
     }
     EXPECT_NEAR(coarse->getElapsedTime(), fine->getElapsedTime(), 1e-9);
-    for (auto actors : {std::make_pair(a.ball, b.ball), std::make_pair(a.paddle, b.paddle),
-                        std::make_pair(a.pair, b.pair)}) {
+    for (auto actors :
+         {std::make_pair(a.ball, b.ball), std::make_pair(a.paddle, b.paddle), std::make_pair(a.pair, b.pair)}) {
         const Vector3 p = actors.first->getPosition(), q = actors.second->getPosition();
         EXPECT_NEAR(p.x, q.x, 1e-4f);
         EXPECT_NEAR(p.y, q.y, 1e-4f);

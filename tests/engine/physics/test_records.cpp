@@ -23,7 +23,8 @@ using ruzo::physics::IShape;
 static_assert(std::has_virtual_destructor<IShape::Desc>::value, "shape descriptions are deleted through the base");
 static_assert(std::has_virtual_destructor<IJoint::DescBase>::value, "joint descriptions are deleted through the base");
 static_assert(std::has_virtual_destructor<IMaterial::Desc>::value, "material descriptions have a virtual destructor");
-static_assert(std::is_base_of<IShape::Desc, IShape::BoxDesc>::value && std::is_base_of<IShape::Desc, IShape::SphereDesc>::value &&
+static_assert(std::is_base_of<IShape::Desc, IShape::BoxDesc>::value &&
+                  std::is_base_of<IShape::Desc, IShape::SphereDesc>::value &&
                   std::is_base_of<IShape::Desc, IShape::PlaneDesc>::value,
               "shape forms derive from the shape description");
 static_assert(std::is_base_of<IJoint::DescBase, IJoint::DescSlider>::value &&
@@ -101,8 +102,8 @@ TEST(JointDescTest, FormsStoreActorsAxisAndDefaults) {
     EXPECT_EQ(base.type, 7);
     EXPECT_EQ(base.actor1, second);
     EXPECT_EQ(base.actor2, first);
-    for (const IJoint::DescBase* desc : {static_cast<const IJoint::DescBase*>(&slider),
-                                         static_cast<const IJoint::DescBase*>(&fixed), &base}) {
+    for (const IJoint::DescBase* desc :
+         {static_cast<const IJoint::DescBase*>(&slider), static_cast<const IJoint::DescBase*>(&fixed), &base}) {
         EXPECT_FALSE(desc->collideConnected);
         EXPECT_EQ(desc->erp, 0.0f);
         EXPECT_EQ(desc->cfm, 0.0f);

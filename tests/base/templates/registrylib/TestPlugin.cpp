@@ -16,8 +16,7 @@ public:
     ruzo::SharedPtr<ruzo_test::ITestSystem> create() override { return std::make_shared<PluginSystem>(); }
 };
 
-ruzo::templates::CreatorRegistration<ruzo_test::ITestSystem> gRegistration("plugin",
-                                                                           std::make_shared<PluginCreator>());
+ruzo::templates::CreatorRegistration<ruzo_test::ITestSystem> gRegistration("plugin", std::make_shared<PluginCreator>());
 
 } // namespace
 
