@@ -216,11 +216,24 @@ void OdeWorld::nearCallback(void* data, dGeomID geom1, dGeomID geom2) {
 }
 
 void OdeWorld::collide(dGeomID geom1, dGeomID geom2) {
+    // Most pairs the space offers do not touch: reject what the geoms alone
+    // tell (two static shapes, two shapes of one body, no contact) before
+    // reaching for the shapes and actors.
+    dBodyID body1 = dGeomGetBody(geom1);
+    dBodyID body2 = dGeomGetBody(geom2);
+    if (body1 == body2) {
+        return;
+    }
+    dContact contacts[kMaxContacts];
+    const int count = dCollide(geom1, geom2, kMaxContacts, &contacts[0].geom, sizeof(dContact));
+    if (count <= 0) {
+        return;
+    }
     auto* shape1 = static_cast<OdeShape*>(dGeomGetData(geom1));
     auto* shape2 = static_cast<OdeShape*>(dGeomGetData(geom2));
     OdeActor& actor1 = shape1->actor();
     OdeActor& actor2 = shape2->actor();
-    if (&actor1 == &actor2 || (!actor1.isDynamic() && !actor2.isDynamic())) {
+    if (!actor1.isDynamic() && !actor2.isDynamic()) {
         return;
     }
     if (!actor1.joints().empty() && !actor2.joints().empty()) {
@@ -229,11 +242,6 @@ void OdeWorld::collide(dGeomID geom1, dGeomID geom2) {
                 return;
             }
         }
-    }
-    dContact contacts[kMaxContacts];
-    const int count = dCollide(geom1, geom2, kMaxContacts, &contacts[0].geom, sizeof(dContact));
-    if (count <= 0) {
-        return;
     }
     // ODE's normal points into the first geom; keep it pointing towards a.
     const bool firstIsA = actor1.serial() < actor2.serial();
@@ -254,8 +262,6 @@ void OdeWorld::collide(dGeomID geom1, dGeomID geom2) {
         return;
     }
     const dSurfaceParameters surface = OdeMaterial::surface(shape1->material(), shape2->material());
-    dBodyID body1 = dGeomGetBody(geom1);
-    dBodyID body2 = dGeomGetBody(geom2);
     for (int i = 0; i < count; ++i) {
         contacts[i].surface = surface;
         dJointID contact = dJointCreateContact(mWorld.get(), mContacts.get(), &contacts[i]);
