@@ -2,6 +2,8 @@
 
 #include "engine/physics/ode/OdeWorld.h"
 
+#include <algorithm>
+
 namespace ruzo {
 namespace physics {
 namespace ode {
@@ -53,12 +55,27 @@ IShape* OdeActor::createShape(const IShape::Desc& desc, float density, bool trig
         shape->place(mPose);
     }
     OdeShape* made = shape.get();
+    made->setActorHasJoints(!mJoints.empty());
     mOwnedShapes.push_back(std::move(shape));
     mShapes.push_back(made);
     if (mBody) {
         mBody->updateMass();
     }
     return made;
+}
+
+void OdeActor::addJoint(OdeJoint* joint) {
+    mJoints.push_back(joint);
+    for (const auto& shape : mOwnedShapes) {
+        shape->setActorHasJoints(true);
+    }
+}
+
+void OdeActor::removeJoint(OdeJoint* joint) {
+    mJoints.erase(std::remove(mJoints.begin(), mJoints.end(), joint), mJoints.end());
+    for (const auto& shape : mOwnedShapes) {
+        shape->setActorHasJoints(!mJoints.empty());
+    }
 }
 
 boost::signals2::connection OdeActor::subscribeToCollision(const CollisionSignal::slot_type& slot) {

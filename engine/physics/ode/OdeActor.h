@@ -44,7 +44,9 @@ public:
     bool isDynamic() const { return mType == AT_DYNAMIC; }
     dBodyID bodyId() const { return mBody ? mBody->id() : nullptr; }
     const std::vector<std::unique_ptr<OdeShape>>& ownedShapes() const { return mOwnedShapes; }
-    std::vector<OdeJoint*>& joints() { return mJoints; }
+    const std::vector<OdeJoint*>& joints() const { return mJoints; }
+    void addJoint(OdeJoint* joint);
+    void removeJoint(OdeJoint* joint);
     void fireCollision(const ActorCollisionInfo& info) { mCollision(info); }
 
     /// Set while the world frees the actor during collision reports.

@@ -87,8 +87,7 @@ void OdeJoint::setLimits(int axis, float low, float high) {
 void OdeJoint::detach() {
     for (OdeActor* actor : {mActor1, mActor2}) {
         if (actor) {
-            auto& joints = actor->joints();
-            joints.erase(std::remove(joints.begin(), joints.end(), this), joints.end());
+            actor->removeJoint(this);
         }
     }
     mActor1 = mActor2 = nullptr;

@@ -57,7 +57,8 @@ std::unique_ptr<OdeShape> OdeShape::create(OdeActor& actor, dSpaceID space, cons
 OdeShape::OdeShape(OdeActor& actor, ShapeType type, const IShape::Desc& desc, OdeMaterial& material, float density,
                    bool trigger)
     : mActor(actor), mType(type), mMaterialName(desc.materialName), mMaterial(&material),
-      mDensity(density > 0.0f ? density : 1.0f), mTrigger(trigger), mOffset(desc.position, desc.orientation) {}
+      mDensity(density > 0.0f ? density : 1.0f), mTrigger(trigger), mActorSerial(actor.serial()),
+      mActorDynamic(actor.isDynamic()), mOffset(desc.position, desc.orientation) {}
 
 OdeShape::~OdeShape() {}
 

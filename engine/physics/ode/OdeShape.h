@@ -7,6 +7,7 @@
 #include "engine/physics/ode/OdeConvert.h"
 #include "engine/physics/ode/OdeHandle.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,11 @@ public:
     OdeActor& actor() const { return mActor; }
     const OdeMaterial& material() const { return *mMaterial; }
     bool isTrigger() const { return mTrigger; }
+    // Copies of the actor's facts that the collision filter reads.
+    std::uint64_t actorSerial() const { return mActorSerial; }
+    bool actorIsDynamic() const { return mActorDynamic; }
+    bool actorHasJoints() const { return mActorHasJoints; }
+    void setActorHasJoints(bool hasJoints) { mActorHasJoints = hasJoints; }
     dGeomID geom() const { return mGeom.get(); }
 
     /// Attaches the geom to the body at the shape's offset.
@@ -50,6 +56,9 @@ private:
     OdeMaterial* mMaterial;
     float mDensity;
     bool mTrigger;
+    std::uint64_t mActorSerial;
+    bool mActorDynamic;
+    bool mActorHasJoints = false;
     /// The shape's pose relative to its actor.
     Pose mOffset;
     /// The plane in the shape's frame (planes only).

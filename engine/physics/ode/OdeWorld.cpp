@@ -84,9 +84,9 @@ IJoint* OdeWorld::createJoint(const IJoint::DescBase& desc) {
     }
     OdeJoint* made = joint.get();
     mJoints.emplace(made, std::move(joint));
-    actor1->joints().push_back(made);
+    actor1->addJoint(made);
     if (actor2) {
-        actor2->joints().push_back(made);
+        actor2->addJoint(made);
     }
     return made;
 }
@@ -229,14 +229,16 @@ void OdeWorld::collide(dGeomID geom1, dGeomID geom2) {
     if (count <= 0) {
         return;
     }
+    // What the filter needs is kept in the shapes, so that only the two
+    // shapes are read here, not their actors.
     auto* shape1 = static_cast<OdeShape*>(dGeomGetData(geom1));
     auto* shape2 = static_cast<OdeShape*>(dGeomGetData(geom2));
-    OdeActor& actor1 = shape1->actor();
-    OdeActor& actor2 = shape2->actor();
-    if (!actor1.isDynamic() && !actor2.isDynamic()) {
+    if (!shape1->actorIsDynamic() && !shape2->actorIsDynamic()) {
         return;
     }
-    if (!actor1.joints().empty() && !actor2.joints().empty()) {
+    OdeActor& actor1 = shape1->actor();
+    OdeActor& actor2 = shape2->actor();
+    if (shape1->actorHasJoints() && shape2->actorHasJoints()) {
         for (const OdeJoint* joint : actor1.joints()) {
             if (joint->separates(&actor1, &actor2)) {
                 return;
@@ -244,10 +246,10 @@ void OdeWorld::collide(dGeomID geom1, dGeomID geom2) {
         }
     }
     // ODE's normal points into the first geom; keep it pointing towards a.
-    const bool firstIsA = actor1.serial() < actor2.serial();
+    const bool firstIsA = shape1->actorSerial() < shape2->actorSerial();
     // Until the touches are merged, lastSeen holds the order they were found.
-    Touch touch{firstIsA ? actor1.serial() : actor2.serial(),
-                firstIsA ? actor2.serial() : actor1.serial(),
+    Touch touch{firstIsA ? shape1->actorSerial() : shape2->actorSerial(),
+                firstIsA ? shape2->actorSerial() : shape1->actorSerial(),
                 firstIsA ? &actor1 : &actor2,
                 firstIsA ? &actor2 : &actor1,
                 contacts[0].geom,
