@@ -57,6 +57,11 @@ RUZO_BASE_API bool debug_AssertFailed(const char* message, const char* condition
                                       int line, bool& flag);
 
 namespace detail {
+/// Seconds from one clock reading to another, both in nanoseconds. The
+/// difference is taken in integers before it becomes a float, so that the
+/// result keeps its resolution however large the readings grow.
+RUZO_BASE_API float secondsBetween(long long startNs, long long nowNs);
+
 /// The question's end value: 1 exit, 2 abort, 6 abort with the box ticked,
 /// 8 continue, 12 continue with the box ticked; a negative value means the
 /// question could not be shown. Tests install a hook in place of the

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +68,10 @@ TEST(AssertReportTest, ValuePairRules) {
     EXPECT_NE(text.find("\ttwice: 2\n"), std::string::npos);
     EXPECT_EQ(text.find("\ttwice: 1\n"), std::string::npos);
 }
+
+// A copy would dispatch a second report when it goes.
+static_assert(!std::is_copy_constructible<ruzo::base::SmartAssert>::value, "SmartAssert must not be copyable");
+static_assert(!std::is_copy_assignable<ruzo::base::SmartAssert>::value, "SmartAssert must not be copyable");
 
 TEST(AssertReportTest, GetMessageConcatenatesWithoutSeparator) {
     SmartAssertContext context("c");

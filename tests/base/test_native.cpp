@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
 #include <chrono>
 #include <climits>
 #include <string>
@@ -32,6 +39,18 @@ TEST(NativeClockTest, MeasuresSleeps) {
     EXPECT_LT(elapsed, 5.0f);
 }
 
+TEST(NativeClockTest, KeepsFrameResolutionAfterDaysOfUptime) {
+    // A frame of 1/60 s, read after 0 s, 1 day and 30 days of uptime: a
+    // clock that rounded the absolute time to float first would read 0 or a
+    // multiple of 1/8 s here.
+    const long long frameNs = 16666667;
+    for (long long uptimeNs : {0LL, 86400LL * 1000000000LL, 30LL * 86400LL * 1000000000LL}) {
+        const long long start = uptimeNs;
+        EXPECT_NEAR(detail::secondsBetween(start, start + frameNs), 1.0f / 60.0f, 1e-7f) << uptimeNs;
+        EXPECT_NEAR(detail::secondsBetween(start - 5000000000LL, start + frameNs), 5.0f + 1.0f / 60.0f, 1e-5f);
+    }
+}
+
 TEST(NativeApplicationDirTest, IsTheExecutablesFolder) {
     const char* first = getApplicationDir();
     EXPECT_STREQ(first, RUZO_TEST_EXE_DIR);
@@ -39,6 +58,34 @@ TEST(NativeApplicationDirTest, IsTheExecutablesFolder) {
     const std::string dir = first;
     ASSERT_FALSE(dir.empty());
     EXPECT_NE(dir.back(), '/');
+}
+
+TEST(NativeApplicationDirTest, LongPathIsNotCut) {
+    // A copy of this program in a folder whose path is far longer than 260
+    // characters prints its application directory.
+    std::string dir = testing::TempDir() + "ruzo_long_path";
+    mkdir(dir.c_str(), 0700);
+    for (int i = 0; i < 12; ++i) {
+        dir += "/a_rather_long_folder_name_number_" + std::to_string(i);
+        mkdir(dir.c_str(), 0700);
+    }
+    ASSERT_GT(dir.size(), 400u);
+    const std::string copy = dir + "/test_base_native";
+    {
+        std::ifstream in("/proc/self/exe", std::ios::binary);
+        std::ofstream out(copy, std::ios::binary);
+        out << in.rdbuf();
+    }
+    chmod(copy.c_str(), 0700);
+    const std::string output = dir + "/out.txt";
+    const std::string command = "'" + copy + "' --print-application-dir > '" + output + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream result(output);
+    std::string printed;
+    std::getline(result, printed);
+    EXPECT_EQ(printed, dir);
+    std::remove(copy.c_str());
+    std::remove(output.c_str());
 }
 
 TEST(NativeLibraryTest, MissingLibraryThrowsTheExactText) {
@@ -168,3 +215,12 @@ TEST(NativeDialogTest, DialogText) {
 }
 
 } // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--print-application-dir") {
+        std::printf("%s\n", ruzo::native::getApplicationDir());
+        return 0;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

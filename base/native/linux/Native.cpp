@@ -120,10 +120,7 @@ int askOnTerminal(const std::string& text) {
 
 } // namespace
 
-float getTime() {
-    const std::int64_t elapsed = monotonicNanoseconds() - gStartNs;
-    return static_cast<float>(static_cast<double>(elapsed) * 1e-9);
-}
+float getTime() { return detail::secondsBetween(gStartNs, monotonicNanoseconds()); }
 
 const char* getApplicationDir() {
     static const std::string dir = [] {
@@ -241,6 +238,10 @@ bool debug_AssertFailed(const char* message, const char* condition, const char* 
 }
 
 namespace detail {
+float secondsBetween(long long startNs, long long nowNs) {
+    return static_cast<float>(static_cast<double>(nowNs - startNs) * 1e-9);
+}
+
 void setAssertDialogHook(AssertDialogHook hook) { dialogHook() = std::move(hook); }
 } // namespace detail
 
