@@ -65,7 +65,6 @@ KeyboardActionCondition::KeyboardActionCondition(KeyboardDevice* keyboard, KeyCo
 
 KeyboardActionCondition::KeyboardActionCondition(KeyboardDevice* keyboard, KeyCode key, int mode)
     : mKeyboard(keyboard),
-      mKeyboardAlive(keyboard ? keyboard->getLivenessToken() : std::weak_ptr<const void>()),
       mKey(key),
       mMode(mode),
       mSeenPresses(keyboard ? keyboard->getPressCount(key) : 0),
@@ -73,12 +72,8 @@ KeyboardActionCondition::KeyboardActionCondition(KeyboardDevice* keyboard, KeyCo
 
 KeyboardActionCondition::~KeyboardActionCondition() {}
 
-KeyboardDevice* KeyboardActionCondition::liveKeyboard() const {
-    return (mKeyboard && !mKeyboardAlive.expired()) ? mKeyboard : nullptr;
-}
-
 bool KeyboardActionCondition::holds() {
-    const KeyboardDevice* keyboard = liveKeyboard();
+    const KeyboardDevice* keyboard = mKeyboard.get();
     if (!keyboard) {
         return false;
     }

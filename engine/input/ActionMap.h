@@ -95,10 +95,7 @@ public:
     int getMode() const { return mMode; }
 
 private:
-    KeyboardDevice* liveKeyboard() const;
-
-    KeyboardDevice* mKeyboard;
-    std::weak_ptr<const void> mKeyboardAlive;
+    DeviceLink<KeyboardDevice> mKeyboard;
     KeyCode mKey;
     int mMode;
     std::uint32_t mSeenPresses;

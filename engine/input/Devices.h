@@ -146,6 +146,24 @@ private:
     std::vector<Event> mEvents;
 };
 
+/// A non-owning link to a device that notices the device's destruction:
+/// get() is null once the device is gone. Holders never touch the device
+/// when they are destroyed.
+template <class Device>
+class DeviceLink {
+public:
+    explicit DeviceLink(Device* device = nullptr) { reset(device); }
+    void reset(Device* device) {
+        mDevice = device;
+        mAlive = device ? device->getLivenessToken() : std::weak_ptr<const void>();
+    }
+    Device* get() const { return (mDevice && !mAlive.expired()) ? mDevice : nullptr; }
+
+private:
+    Device* mDevice;
+    std::weak_ptr<const void> mAlive;
+};
+
 /// A non-owning pointer to a device, as activateDevice returns it: it
 /// converts to the device's own kind, and to null for another kind, so
 ///   KeyboardDevice* keyboard = system.activateDevice("Keyboard");

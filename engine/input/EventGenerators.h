@@ -45,8 +45,8 @@ public:
     void update();
 
 private:
-    KeyboardDevice* mDevice;
-    std::weak_ptr<const void> mDeviceAlive;
+    DeviceLink<KeyboardDevice> mDevice;
+    /// The device's last update delivered (none after attachDevice).
     std::uint64_t mDeliveredFrame;
     bool mDeliveredAny;
     KeySignal mKeyDown;
@@ -74,8 +74,7 @@ public:
     void update();
 
 private:
-    MouseDevice* mDevice;
-    std::weak_ptr<const void> mDeviceAlive;
+    DeviceLink<MouseDevice> mDevice;
     std::uint64_t mDeliveredFrame;
     bool mDeliveredAny;
     ButtonSignal mButtonDown;

@@ -203,36 +203,34 @@ void MouseDevice::onBeginFrame() {
 
 namespace {
 
-/// The device while its token is alive, else null.
+/// The events of the linked device's latest update, when they have not been
+/// delivered yet (marking them delivered); else null. A copy, since a handler
+/// may update the input system, which replaces the device's events.
 template <class Device>
-Device* alive(Device* device, const std::weak_ptr<const void>& token) {
-    return (device && !token.expired()) ? device : nullptr;
-}
-
-/// True when the device's current update has not been delivered yet; marks
-/// it delivered.
-bool takeFrame(const InputDevice& device, std::uint64_t& deliveredFrame, bool& deliveredAny) {
-    if (deliveredAny && deliveredFrame == device.getFrame()) {
-        return false;
+std::unique_ptr<std::vector<typename Device::Event>> takeEvents(const DeviceLink<Device>& link,
+                                                                std::uint64_t& deliveredFrame, bool& deliveredAny) {
+    const Device* device = link.get();
+    if (!device || (deliveredAny && deliveredFrame == device->getFrame())) {
+        return nullptr;
     }
-    deliveredFrame = device.getFrame();
+    deliveredFrame = device->getFrame();
     deliveredAny = true;
-    return true;
+    return std::unique_ptr<std::vector<typename Device::Event>>(
+        new std::vector<typename Device::Event>(device->getEvents()));
 }
 
 } // namespace
 
-KeyboardEventGenerator::KeyboardEventGenerator() : mDevice(nullptr), mDeliveredFrame(0), mDeliveredAny(false) {}
+KeyboardEventGenerator::KeyboardEventGenerator() : mDeliveredFrame(0), mDeliveredAny(false) {}
 
 KeyboardEventGenerator::~KeyboardEventGenerator() {}
 
 void KeyboardEventGenerator::attachDevice(KeyboardDevice* device) {
-    mDevice = device;
-    mDeviceAlive = device ? device->getLivenessToken() : std::weak_ptr<const void>();
+    mDevice.reset(device);
     mDeliveredAny = false;
 }
 
-KeyboardDevice* KeyboardEventGenerator::getDevice() const { return alive(mDevice, mDeviceAlive); }
+KeyboardDevice* KeyboardEventGenerator::getDevice() const { return mDevice.get(); }
 
 boost::signals2::connection KeyboardEventGenerator::subscribeToKeyDown(const KeySignal::slot_type& slot) {
     return mKeyDown.connect(slot);
@@ -243,29 +241,23 @@ boost::signals2::connection KeyboardEventGenerator::subscribeToKeyUp(const KeySi
 }
 
 void KeyboardEventGenerator::update() {
-    KeyboardDevice* device = getDevice();
-    if (!device || !takeFrame(*device, mDeliveredFrame, mDeliveredAny)) {
-        return;
-    }
-    // A copy: a handler may update the input system, which replaces the
-    // device's events.
-    const std::vector<KeyboardDevice::Event> events = device->getEvents();
-    for (const KeyboardDevice::Event& e : events) {
-        (e.down ? mKeyDown : mKeyUp)(e.event);
+    if (const auto events = takeEvents(mDevice, mDeliveredFrame, mDeliveredAny)) {
+        for (const KeyboardDevice::Event& e : *events) {
+            (e.down ? mKeyDown : mKeyUp)(e.event);
+        }
     }
 }
 
-MouseEventGenerator::MouseEventGenerator() : mDevice(nullptr), mDeliveredFrame(0), mDeliveredAny(false) {}
+MouseEventGenerator::MouseEventGenerator() : mDeliveredFrame(0), mDeliveredAny(false) {}
 
 MouseEventGenerator::~MouseEventGenerator() {}
 
 void MouseEventGenerator::attachDevice(MouseDevice* device) {
-    mDevice = device;
-    mDeviceAlive = device ? device->getLivenessToken() : std::weak_ptr<const void>();
+    mDevice.reset(device);
     mDeliveredAny = false;
 }
 
-MouseDevice* MouseEventGenerator::getDevice() const { return alive(mDevice, mDeviceAlive); }
+MouseDevice* MouseEventGenerator::getDevice() const { return mDevice.get(); }
 
 boost::signals2::connection MouseEventGenerator::subscribeToMouseButtonDown(const ButtonSignal::slot_type& slot) {
     return mButtonDown.connect(slot);
@@ -280,12 +272,11 @@ boost::signals2::connection MouseEventGenerator::subscribeToMouseMoved(const Mov
 }
 
 void MouseEventGenerator::update() {
-    MouseDevice* device = getDevice();
-    if (!device || !takeFrame(*device, mDeliveredFrame, mDeliveredAny)) {
+    const auto events = takeEvents(mDevice, mDeliveredFrame, mDeliveredAny);
+    if (!events) {
         return;
     }
-    const std::vector<MouseDevice::Event> events = device->getEvents();
-    for (const MouseDevice::Event& e : events) {
+    for (const MouseDevice::Event& e : *events) {
         switch (e.kind) {
         case MouseDevice::Event::BUTTON_DOWN:
             mButtonDown(e.button);
