@@ -16,6 +16,10 @@
 #include <cassert>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace ruzo {
 namespace math {
 
@@ -81,10 +85,26 @@ public:
     /// The point v transformed, divided by the resulting w (1 for affine
     /// matrices; w = 0 gives non-finite values).
     Vector3 operator*(const Vector3& v) const {
+#if defined(__SSE__)
+        // Each row times (x, y, z, 1), summed across by a transpose: the
+        // four sums (x', y', z', w') come out in one register.
+        const __m128 point = _mm_set_ps(1.0f, v.z, v.y, v.x);
+        __m128 r0 = _mm_mul_ps(_mm_loadu_ps(m[0]), point);
+        __m128 r1 = _mm_mul_ps(_mm_loadu_ps(m[1]), point);
+        __m128 r2 = _mm_mul_ps(_mm_loadu_ps(m[2]), point);
+        __m128 r3 = _mm_mul_ps(_mm_loadu_ps(m[3]), point);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        const __m128 sum = _mm_add_ps(_mm_add_ps(r0, r1), _mm_add_ps(r2, r3));
+        const __m128 invW = _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(sum, sum, _MM_SHUFFLE(3, 3, 3, 3)));
+        float result[4];
+        _mm_storeu_ps(result, _mm_mul_ps(sum, invW));
+        return Vector3(result[0], result[1], result[2]);
+#else
         const float fInvW = 1.0f / (m[3][0] * v.x + m[3][1] * v.y + m[3][2] * v.z + m[3][3]);
         return Vector3((m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z + m[0][3]) * fInvW,
                        (m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z + m[1][3]) * fInvW,
                        (m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z + m[2][3]) * fInvW);
+#endif
     }
     Vector4 operator*(const Vector4& v) const {
         return Vector4(m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z + m[0][3] * v.w,

@@ -110,12 +110,12 @@ public:
 
     /// The vector rotated by this (unit) quaternion.
     Vector3 operator*(const Vector3& v) const {
+        // v + 2w (u x v) + 2 u x (u x v) with u = (x, y, z); the doubling is
+        // exact, so it is applied once to the sum.
         const Vector3 qvec(x, y, z);
-        Vector3 uv = qvec.crossProduct(v);
-        Vector3 uuv = qvec.crossProduct(uv);
-        uv *= 2.0f * w;
-        uuv *= 2.0f;
-        return v + uv + uuv;
+        const Vector3 uv = qvec.crossProduct(v);
+        const Vector3 uuv = qvec.crossProduct(uv);
+        return v + (uv * w + uuv) * 2.0f;
     }
 
     /// Exact comparison of all four components.
