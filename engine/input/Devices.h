@@ -8,6 +8,9 @@
 // report through the inject calls. The event generators and the action map
 // read devices; they keep a liveness token (getLivenessToken) so that they
 // never touch a device that is gone, also not in their destructors.
+//
+// With RUZO_TRACE set, every key and button that goes down or up is traced
+// ("input key down 17", "input button up 0").
 #pragma once
 
 #include "base/math/Vector3.h"

@@ -3,6 +3,8 @@
 #include "engine/input/EventGenerators.h"
 #include "engine/input/IInputSystem.h"
 
+#include "engine/common/Trace.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -139,6 +141,7 @@ void KeyboardDevice::injectKeyDown(KeyCode key, unsigned int text) {
     }
     mDown[key] = true;
     ++mPresses[key];
+    engine::trace("input key down " + std::to_string(key));
     mEvents.push_back(Event{true, KeyboardEvent(key, text)});
 }
 
@@ -148,6 +151,7 @@ void KeyboardDevice::injectKeyUp(KeyCode key) {
     }
     mDown[key] = false;
     ++mReleases[key];
+    engine::trace("input key up " + std::to_string(key));
     mEvents.push_back(Event{false, KeyboardEvent(key, 0)});
 }
 
@@ -177,6 +181,7 @@ void MouseDevice::injectButtonDown(MouseButton button) {
         return;
     }
     mDown[button] = true;
+    engine::trace("input button down " + std::to_string(button));
     mEvents.push_back(Event{Event::BUTTON_DOWN, button, math::Vector3::kZero});
 }
 
@@ -185,6 +190,7 @@ void MouseDevice::injectButtonUp(MouseButton button) {
         return;
     }
     mDown[button] = false;
+    engine::trace("input button up " + std::to_string(button));
     mEvents.push_back(Event{Event::BUTTON_UP, button, math::Vector3::kZero});
 }
 

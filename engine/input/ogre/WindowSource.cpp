@@ -4,7 +4,6 @@
 #include "base/ToString.h"
 
 #ifdef RUZO_INPUT_WINDOW
-#include "engine/common/Trace.h"
 #include "engine/graphics/RenderWindow.h"
 
 #include <OISException.h>
@@ -78,18 +77,12 @@ struct WindowSource::Impl : public OIS::KeyListener, public OIS::MouseListener {
 
     bool keyPressed(const OIS::KeyEvent& e) override {
         if (keyboard) {
-            if (engine::tracing() && !keyboard->isKeyDown(e.key)) {
-                engine::trace("input key down " + std::to_string(static_cast<int>(e.key)));
-            }
             keyboard->injectKeyDown(static_cast<KeyCode>(e.key), e.text);
         }
         return true;
     }
     bool keyReleased(const OIS::KeyEvent& e) override {
         if (keyboard) {
-            if (engine::tracing() && keyboard->isKeyDown(e.key)) {
-                engine::trace("input key up " + std::to_string(static_cast<int>(e.key)));
-            }
             keyboard->injectKeyUp(static_cast<KeyCode>(e.key));
         }
         return true;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -461,6 +462,28 @@ TEST(KeyBindingMediaTest, VehicleDemoBindingsLoadWhole) {
     ActionMap map;
     EXPECT_TRUE(ActionMap::loadFromFile(map, RUZO_SOURCE_DIR "/media/vehicles/demo.actionmap.txt", &keyboard));
     EXPECT_EQ(map.getConditionCount(), 8u);
+}
+
+TEST(InputTraceTest, KeysAndButtonsGoingDownAndUpAreTraced) {
+    // RUZO_TRACE names this file for the whole test binary (CMake).
+    const char* path = std::getenv("RUZO_TRACE");
+    ASSERT_NE(path, nullptr);
+    std::ofstream(path, std::ios::trunc).close();
+    KeyboardDevice keyboard;
+    MouseDevice mouse;
+    keyboard.injectKeyDown(KC_B);
+    keyboard.injectKeyDown(KC_B); // a repeat is not a new press
+    keyboard.injectKeyUp(KC_B);
+    mouse.injectButtonDown(2);
+    mouse.injectMove(Vector3(1, 1, 0)); // moves are not traced
+    mouse.injectButtonUp(2);
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"input key down 48", "input key up 48", "input button down 2",
+                                               "input button up 2"}));
 }
 
 } // namespace
