@@ -37,7 +37,8 @@ TEST(InputWindowTest, KeysSentToTheGraphicsWindowReachTheGenerators) {
     std::vector<std::string> seen;
     keys.subscribeToKeyDown([&](const input::KeyboardEvent& e) { seen.push_back("down " + std::to_string(e.getKeyCode())); });
     keys.subscribeToKeyUp([&](const input::KeyboardEvent& e) { seen.push_back("up " + std::to_string(e.getKeyCode())); });
-    buttons.subscribeToMouseButtonDown([&](input::MouseButton b) { seen.push_back("bdown " + std::to_string(b)); });
+    std::vector<int> pressedButtons;
+    buttons.subscribeToMouseButtonDown([&](input::MouseButton b) { pressedButtons.push_back(b); });
     {
         SharedPtr<input::IInputSystem> system = templates::create<input::IInputSystem>();
         ASSERT_TRUE(system);
@@ -49,18 +50,17 @@ TEST(InputWindowTest, KeysSentToTheGraphicsWindowReachTheGenerators) {
 
         const std::string id = std::to_string(window.nativeWindow);
         ASSERT_EQ(std::system(("xdotool key --window " + id + " t").c_str()), 0);
-        bool heldSeen = false;
+        ASSERT_EQ(std::system(("xdotool click --window " + id + " 1").c_str()), 0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (seen.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        while ((seen.size() < 2 || pressedButtons.empty()) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             system->update();
             buttons.update();
             keys.update();
-            heldSeen = heldSeen || keyboard->isKeyDown(input::KC_T);
         }
         EXPECT_EQ(seen, (std::vector<std::string>{"down 20", "up 20"}));
+        EXPECT_EQ(pressedButtons, std::vector<int>{0}); // X's button 1, the left one
         EXPECT_FALSE(keyboard->isKeyDown(input::KC_T));
-        (void)heldSeen;
     }
     // The input system goes before the graphics system, as in the programs.
     graphics.reset();
