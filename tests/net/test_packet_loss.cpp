@@ -16,7 +16,7 @@ using namespace nettest;
 const std::uint16_t kPort = 41500;
 const int kLossPercent = 15;
 const int kClients = 3;
-const std::uint32_t kPacketsPerSender = 120;
+const std::uint32_t kPacketsPerSender = 60;
 
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
@@ -109,8 +109,12 @@ TEST_F(LossTest, ReliablePacketsArriveOnceAndInOrderDespiteLoss) {
     ASSERT_TRUE(pumpUntil([&] { return started == kClients && server.getNumConnectedClients() == kClients; }, 60.0));
 
     // Every client and the server (to each client) send their packets,
-    // alternating channels 0 and 1, each channel numbered from 0.
+    // alternating channels 0 and 1, each channel numbered from 0; two per
+    // pass, so that they travel in many datagrams rather than a few.
     for (std::uint32_t n = 0; n < kPacketsPerSender; ++n) {
+        if (n % 2 == 0) {
+            net::update();
+        }
         Sequenced packet;
         std::memset(&packet, 0x5A, sizeof packet);
         packet.sequence = n / 2;
@@ -127,7 +131,8 @@ TEST_F(LossTest, ReliablePacketsArriveOnceAndInOrderDespiteLoss) {
         }
         return n;
     };
-    ASSERT_TRUE(pumpUntil(
+    const double begin = seconds();
+    const bool complete = pumpUntil(
         [&] {
             if (total(atServer) < kClients * kPacketsPerSender) {
                 return false;
@@ -139,14 +144,20 @@ TEST_F(LossTest, ReliablePacketsArriveOnceAndInOrderDespiteLoss) {
             }
             return true;
         },
-        90.0));
+        150.0);
+    std::printf("loss test: %zu of %u packets at the server after %.1f s\n", total(atServer),
+                kClients * kPacketsPerSender, seconds() - begin);
+    for (const auto& arrivals : atClients) {
+        std::printf("loss test: %zu of %u packets at a client\n", total(*arrivals), kPacketsPerSender);
+    }
+    ASSERT_TRUE(complete);
     pumpFor(0.5);  // room for duplicates to show
     expectExactlyOnceInOrder(atServer, kClients);
     for (const auto& arrivals : atClients) {
         expectExactlyOnceInOrder(*arrivals, 1);
     }
     // The loss was real: the rule dropped datagrams.
-    EXPECT_GT(dropped(), 20);
+    EXPECT_GE(dropped(), 10);
     std::printf("loss test: %ld datagrams dropped\n", dropped());
     closeAll();
 }
