@@ -43,6 +43,7 @@ public:
     bool isConnecting() const { return m_connecting; }
     bool hasHost() const { return static_cast<bool>(m_host); }
     std::uint32_t updateId() const { return m_updateId; }
+    const ENetPeer* serverPeer() const { return m_serverPeer; }
     /// Arrivals dropped as malformed (empty packets, packets without a server).
     std::uint64_t droppedPackets() const { return m_droppedPackets; }
 
