@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace ruzo {
@@ -56,7 +57,17 @@ std::uint32_t DataChunk::reset(std::uint32_t length, const std::uint8_t* source)
     if (length != 0) {
         data = new std::uint8_t[length];
         if (source) {
-            std::memcpy(data, source, length);
+            // A source inside this chunk's own buffer holds only the bytes up
+            // to the end of that buffer: growing from it keeps those and
+            // leaves the rest unset rather than reading past the end.
+            std::uint32_t count = length;
+            const std::less_equal<const std::uint8_t*> notAfter;
+            if (mData && notAfter(mData, source) && notAfter(source, mData + mSize)) {
+                count = std::min(length, static_cast<std::uint32_t>(mData + mSize - source));
+            }
+            if (count != 0) {
+                std::memcpy(data, source, count);
+            }
         }
     }
     delete[] mData;

@@ -25,8 +25,9 @@ public:
     ~DataChunk();
 
     /// Replaces the buffer by length bytes, copied from source when it is
-    /// given (source may point into this chunk's own buffer); the chunk does
-    /// not take source. The position is kept. Returns the new size.
+    /// given (source may point into this chunk's own buffer, of which only
+    /// the bytes up to its end are copied); the chunk does not take source.
+    /// The position is kept. Returns the new size.
     std::uint32_t reset(std::uint32_t length, const std::uint8_t* source = nullptr);
 
     std::uint32_t getSize() const { return mSize; }

@@ -56,18 +56,20 @@ void textMachine() {
 
 void objectMachine() {
     // The machine does not own its states; these outlive it.
-    std::unique_ptr<test_state_base> first(new test_state("first"));
-    std::unique_ptr<test_state_base> second(new test_state("second"));
+    const std::unique_ptr<test_state_base> firstOwner(new test_state("first"));
+    const std::unique_ptr<test_state_base> secondOwner(new test_state("second"));
+    test_state_base* const first = firstOwner.get();
+    test_state_base* const second = secondOwner.get();
 
     fsm::oomachine<test_state_base, std::string> machine;
-    machine.addState(first.get());
-    machine.addState(second.get());
-    machine.setState(first.get());
-    machine.addTransition(first.get(), "go", second.get());
-    RUZO_ASSERT(machine.current() == first.get());
+    machine.addState(first);
+    machine.addState(second);
+    machine.setState(first);
+    machine.addTransition(first, "go", second);
+    RUZO_ASSERT(machine.current() == first);
 
     machine.processEvent("go");
-    RUZO_ASSERT(machine.current() == second.get());
+    RUZO_ASSERT(machine.current() == second);
 }
 
 } // namespace

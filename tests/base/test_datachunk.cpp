@@ -95,6 +95,14 @@ TEST(DataChunkTest, ResetFromItsOwnBuffer) {
     EXPECT_EQ(chunk.reset(3, chunk.getDataPtr() + 5), 3u);
     EXPECT_EQ(std::vector<std::uint8_t>(chunk.getDataPtr(), chunk.getDataPtr() + 3),
               (std::vector<std::uint8_t>{5, 6, 7}));
+    // Growing from its own buffer keeps the bytes it had; it never reads
+    // past the end of the old buffer.
+    EXPECT_EQ(chunk.reset(12, chunk.getDataPtr()), 12u);
+    EXPECT_EQ(std::vector<std::uint8_t>(chunk.getDataPtr(), chunk.getDataPtr() + 3),
+              (std::vector<std::uint8_t>{5, 6, 7}));
+    EXPECT_EQ(chunk.reset(4, chunk.getDataPtr() + 10), 4u);
+    EXPECT_EQ(chunk.getSize(), 4u);
+    EXPECT_EQ(chunk.reset(2, chunk.getDataPtr() + 4), 2u); // from its end: nothing to copy
 }
 
 // A shrinking reset may leave the position past the end: the chunk is then
