@@ -18,7 +18,7 @@ enum Ordering { O_DEFAULT = 0 };
 class RUZO_NET_API SendOptions {
 public:
     /// To a server connection the default peer id means every client.
-    static const std::uint32_t kAllPeers = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kAllPeers = 0xFFFFFFFFu;
 
     /// All peers, reliable, ordering 0, channel 0.
     SendOptions() : peerId_(kAllPeers), reliability_(R_RELIABLE), ordering_(O_DEFAULT), channel_(0) {}

@@ -53,10 +53,21 @@ public:
         items_[id] = std::make_shared<Callback>(std::move(callback));
         return id;
     }
+    CallbackTable() = default;
+    // Handles point at this table; a copy would not be the one they remove from.
+    CallbackTable(const CallbackTable&) = delete;
+    CallbackTable& operator=(const CallbackTable&) = delete;
+
     /// Registers the callback and returns the handle whose disconnect()
-    /// removes it again. The handle must not outlive the table.
+    /// removes it again. A handle that outlives the table (its connection
+    /// was deleted first) does nothing: it holds only a weak reference.
     CallbackConnection connect(Callback callback) {
-        return CallbackConnection(add(std::move(callback)), [this](std::uint32_t id) { remove(id); });
+        std::weak_ptr<CallbackTable*> table = self_;
+        return CallbackConnection(add(std::move(callback)), [table](std::uint32_t id) {
+            if (std::shared_ptr<CallbackTable*> alive = table.lock()) {
+                (*alive)->remove(id);
+            }
+        });
     }
     /// An id that is not registered (any more) is ignored.
     void remove(std::uint32_t id) { items_.erase(id); }
@@ -85,6 +96,8 @@ public:
 private:
     std::map<std::uint32_t, std::shared_ptr<Callback>> items_;
     std::uint32_t lastId_ = 0;
+    // The handles' liveness token: expires with the table.
+    std::shared_ptr<CallbackTable*> self_ = std::make_shared<CallbackTable*>(this);
 };
 
 } // namespace detail
