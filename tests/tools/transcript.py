@@ -65,6 +65,26 @@ def feed(proc, delay, text):
             pass
 
 
+def collect(proc):
+    """Reads both outputs to their end and waits, leaving stdin to feed().
+
+    (Popen.communicate would close a piped stdin at once, so a program
+    waiting for input would see its end straight away.)
+    """
+    chunks = {}
+
+    def read(name, stream):
+        chunks[name] = stream.read()
+
+    readers = [threading.Thread(target=read, args=(n, s)) for n, s in (("out", proc.stdout), ("err", proc.stderr))]
+    for r in readers:
+        r.start()
+    proc.wait()
+    for r in readers:
+        r.join()
+    return chunks["out"], chunks["err"]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -91,7 +111,9 @@ def main():
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if delay is not None:
         threading.Thread(target=feed, args=(proc, delay, text), daemon=True).start()
-    out, err = proc.communicate()
+        out, err = collect(proc)
+    else:
+        out, err = proc.communicate()
     out = out.decode(errors="replace")
     err = err.decode(errors="replace")
 
