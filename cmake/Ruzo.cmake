@@ -79,17 +79,21 @@ endfunction()
 
 # The environment every test runs in.
 set(RUZO_TEST_ENV
-    "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=0"
+    # intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 misreads some
+    # dynamic TLS blocks (of GL drivers' threads, for one) as an old glibc
+    # layout, and its leak checker then crashes at exit now and then.
+    "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
 # ruzo_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s] [LABELS ...]
-#               [ENV VAR=value ...] [NETNS] [WORKING_DIRECTORY dir])
+#               [ENV VAR=value ...] [NETNS] [DISPLAY] [WORKING_DIRECTORY dir])
 # A GoogleTest binary run as one CTest test. NETNS runs it in a private
 # network namespace with only loopback (when root), so fixed ports never
-# collide with anything else on the machine.
+# collide with anything else on the machine. DISPLAY gives it an X display
+# (a private Xvfb when DISPLAY is unset).
 function(ruzo_add_test name)
-    cmake_parse_arguments(T "NETNS;NO_MAIN" "TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+    cmake_parse_arguments(T "NETNS;NO_MAIN;DISPLAY" "TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     if(T_NO_MAIN)
         target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${T_LIBS})
@@ -102,6 +106,9 @@ function(ruzo_add_test name)
         set(T_TIMEOUT 120)
     endif()
     set(cmd $<TARGET_FILE:${name}>)
+    if(T_DISPLAY)
+        set(cmd ${PROJECT_SOURCE_DIR}/tests/tools/display.sh ${cmd})
+    endif()
     if(T_NETNS)
         set(cmd ${PROJECT_SOURCE_DIR}/tests/tools/netns.sh ${cmd})
     endif()
@@ -129,11 +136,12 @@ endfunction()
 
 # ruzo_add_program_test(<test name> PROGRAM <target> EXPECT <file>
 #                       [STDIN <file or script>] [EXIT code] [STDERR <file>]
-#                       [TIMEOUT s] [NETNS] [ENV VAR=value ...] [ARGS ...])
+#                       [TIMEOUT s] [NETNS] [DISPLAY] [ENV VAR=value ...] [ARGS ...])
 # Runs a program from its own folder and compares its standard output with
 # an expected transcript (see tests/tools/transcript.py for the patterns).
+# DISPLAY gives it an X display, as for ruzo_add_test.
 function(ruzo_add_program_test name)
-    cmake_parse_arguments(T "NETNS" "PROGRAM;EXPECT;STDIN;EXIT;STDERR;TIMEOUT" "ENV;ARGS" ${ARGN})
+    cmake_parse_arguments(T "NETNS;DISPLAY" "PROGRAM;EXPECT;STDIN;EXIT;STDERR;TIMEOUT" "ENV;ARGS" ${ARGN})
     set(cmd ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/transcript.py
         --program $<TARGET_FILE:${T_PROGRAM}> --expect ${T_EXPECT})
     if(T_STDIN)
@@ -147,6 +155,9 @@ function(ruzo_add_program_test name)
     endif()
     if(T_ARGS)
         list(APPEND cmd -- ${T_ARGS})
+    endif()
+    if(T_DISPLAY)
+        set(cmd ${PROJECT_SOURCE_DIR}/tests/tools/display.sh ${cmd})
     endif()
     if(T_NETNS)
         set(cmd ${PROJECT_SOURCE_DIR}/tests/tools/netns.sh ${cmd})

@@ -44,8 +44,8 @@ struct Context {
 };
 
 Context& context() {
-    // Never destroyed: OGRE and its GL context are torn down by the process
-    // exit, after everything that could still use them.
+    // Never destroyed: OGRE and its GL context go with the process, after
+    // everything that could still use them.
     static Context* instance = new Context();
     return *instance;
 }
@@ -74,6 +74,9 @@ void startRoot(Context& ctx) {
     }
     ctx.root->setRenderSystem(rs);
     guarded("cannot start OGRE", [&] { ctx.root->initialise(false); });
+    // Resources are made and loaded on the main thread only: OGRE's worker
+    // threads would only idle until the process ends.
+    ctx.root->getWorkQueue()->shutdown();
 }
 
 void checkDisplay() {
@@ -137,6 +140,7 @@ Ogre::RenderWindow* acquireWindow() {
 
 void releaseWindow(Ogre::RenderWindow* window) {
     Context& ctx = context();
+
     window->removeAllViewports();
     window->setHidden(true);
     for (auto& entry : ctx.windows) {

@@ -11,6 +11,7 @@
 
 #include <X11/Xlib.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -109,8 +110,13 @@ Picture readPng(const std::string& path) {
 
 /// Builds a scene with `build` in a new system with RUZO_SCREENSHOT set,
 /// renders a few frames, tears everything down and reads the screenshot.
+/// A file for a screenshot, of this process only.
+std::string screenshotPath(const std::string& name) {
+    return testing::TempDir() + "ruzo_graphics_" + std::to_string(getpid()) + "_" + name + ".png";
+}
+
 Picture screenshot(const std::string& name, const std::function<void(IWorld&)>& build) {
-    std::string path = testing::TempDir() + "ruzo_graphics_" + name + ".png";
+    std::string path = screenshotPath(name);
     std::remove(path.c_str());
     {
         ScopedEnv env("RUZO_SCREENSHOT", path);
@@ -687,7 +693,7 @@ TEST(GraphicsShutdown, ABadRuzoQuitAfterIsRefused) {
 TEST(GraphicsShutdown, TheScreenshotIsSavedWhenTheSignalFires) {
     // A program that never ends by itself (killed once it has shut down)
     // still leaves its screenshot.
-    std::string path = testing::TempDir() + "ruzo_graphics_at_shutdown.png";
+    std::string path = screenshotPath("at_shutdown");
     std::remove(path.c_str());
     ScopedEnv quit("RUZO_QUIT_AFTER", "0");
     ScopedEnv shot("RUZO_SCREENSHOT", path);
