@@ -1,5 +1,6 @@
 // A camera of a graphics world. Its position and orientation (ruzo::Movable)
-// are in world space; it looks along its local -z axis with +y up.
+// are in world space (the global ones are the same); it looks along its
+// local -z axis with +y up.
 #pragma once
 
 #include "base/Movable.h"

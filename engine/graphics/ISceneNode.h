@@ -1,6 +1,8 @@
 // A node of a graphics world's scene graph. Its position, orientation and
 // scale (ruzo::Movable) are relative to its parent: the scene root for nodes
 // of IWorld::createSceneNode, the parent node for createChildNode.
+// getGlobalPosition and getGlobalOrientation give the node's pose in world
+// space, through all its parents.
 #pragma once
 
 #include "base/Movable.h"
@@ -31,9 +33,7 @@ public:
     virtual void attachParticleSystem(IParticleSystem* particleSystem) = 0;
 
     virtual void setScale(const math::Vector3& scale) = 0;
-    virtual math::Vector3 getScale() const = 0;
-    /// The node's position in world space, through all its parents.
-    virtual math::Vector3 getWorldPosition() const = 0;
+    virtual math::Vector3 getScale() = 0;
 
     /// Moves the node by an offset given in one of Space: 0 along the node's
     /// own (rotated) axes, 1 along its parent's axes, 2 along the world's.

@@ -294,9 +294,27 @@ void SceneNode::setPosition(const math::Vector3& position) { node().setPosition(
 
 void SceneNode::setOrientation(const math::Quaternion& orientation) { node().setOrientation(toOgre(orientation)); }
 
-math::Vector3 SceneNode::getPosition() const { return fromOgre(node().getPosition()); }
+math::Vector3 SceneNode::getPosition() { return fromOgre(node().getPosition()); }
 
-math::Quaternion SceneNode::getOrientation() const { return fromOgre(node().getOrientation()); }
+math::Quaternion SceneNode::getOrientation() { return fromOgre(node().getOrientation()); }
+
+math::Vector3 SceneNode::getGlobalPosition() {
+    // Composed along the parents here: OGRE's cached derived transforms are
+    // only brought up to date by a render.
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    for (const Ogre::Node* n = &node(); n; n = n->getParent()) {
+        position = n->getOrientation() * (n->getScale() * position) + n->getPosition();
+    }
+    return fromOgre(position);
+}
+
+math::Quaternion SceneNode::getGlobalOrientation() {
+    Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
+    for (const Ogre::Node* n = &node(); n; n = n->getParent()) {
+        orientation = n->getOrientation() * orientation;
+    }
+    return fromOgre(orientation);
+}
 
 ISceneNode* SceneNode::createChildNode(const std::string& name) {
     WorldCore& world = core("a scene node");
@@ -325,18 +343,7 @@ void SceneNode::attachParticleSystem(IParticleSystem* particleSystem) {
 
 void SceneNode::setScale(const math::Vector3& scale) { node().setScale(toOgre(scale)); }
 
-math::Vector3 SceneNode::getScale() const { return fromOgre(node().getScale()); }
-
-math::Vector3 SceneNode::getWorldPosition() const {
-    // Composed along the parents here: OGRE's cached derived position is
-    // only brought up to date by a render.
-    const Ogre::Node* n = &node();
-    Ogre::Vector3 position = Ogre::Vector3::ZERO;
-    for (; n; n = n->getParent()) {
-        position = n->getOrientation() * (n->getScale() * position) + n->getPosition();
-    }
-    return fromOgre(position);
-}
+math::Vector3 SceneNode::getScale() { return fromOgre(node().getScale()); }
 
 void SceneNode::translate(const math::Vector3& offset, int space) {
     if (space < TS_LOCAL || space > TS_WORLD) {
@@ -539,9 +546,14 @@ void Camera::setPosition(const math::Vector3& position) { holder().setPosition(t
 
 void Camera::setOrientation(const math::Quaternion& orientation) { holder().setOrientation(toOgre(orientation)); }
 
-math::Vector3 Camera::getPosition() const { return fromOgre(holder().getPosition()); }
+math::Vector3 Camera::getPosition() { return fromOgre(holder().getPosition()); }
 
-math::Quaternion Camera::getOrientation() const { return fromOgre(holder().getOrientation()); }
+math::Quaternion Camera::getOrientation() { return fromOgre(holder().getOrientation()); }
+
+// The camera's node hangs from the scene root: its pose is already global.
+math::Vector3 Camera::getGlobalPosition() { return getPosition(); }
+
+math::Quaternion Camera::getGlobalOrientation() { return getOrientation(); }
 
 void Camera::setNearClipDistance(float distance) {
     holder();

@@ -116,16 +116,17 @@ public:
 
     void setPosition(const math::Vector3& position) override;
     void setOrientation(const math::Quaternion& orientation) override;
-    math::Vector3 getPosition() const override;
-    math::Quaternion getOrientation() const override;
+    math::Vector3 getPosition() override;
+    math::Quaternion getOrientation() override;
+    math::Vector3 getGlobalPosition() override;
+    math::Quaternion getGlobalOrientation() override;
 
     ISceneNode* createChildNode(const std::string& name) override;
     void attachEntity(IEntity* entity) override;
     void attachLight(ILight* light) override;
     void attachParticleSystem(IParticleSystem* particleSystem) override;
     void setScale(const math::Vector3& scale) override;
-    math::Vector3 getScale() const override;
-    math::Vector3 getWorldPosition() const override;
+    math::Vector3 getScale() override;
     void translate(const math::Vector3& offset, int space) override;
 
 private:
@@ -208,8 +209,10 @@ public:
 
     void setPosition(const math::Vector3& position) override;
     void setOrientation(const math::Quaternion& orientation) override;
-    math::Vector3 getPosition() const override;
-    math::Quaternion getOrientation() const override;
+    math::Vector3 getPosition() override;
+    math::Quaternion getOrientation() override;
+    math::Vector3 getGlobalPosition() override;
+    math::Quaternion getGlobalOrientation() override;
 
     void setNearClipDistance(float distance) override;
     void setFarClipDistance(float distance) override;

@@ -402,7 +402,7 @@ TEST_F(GraphicsWorld, NodeTransformsReadBack) {
     std::unique_ptr<ISceneNode> child(node->createChildNode("child"));
     child->setPosition(Vector3(1, 0, 0));
     expectNear(child->getPosition(), Vector3(1, 0, 0));
-    expectNear(child->getWorldPosition(), Vector3(1, 2, 1));
+    expectNear(child->getGlobalPosition(), Vector3(1, 2, 1));
 
     // translate: 1 along the parent's axes, 0 along the node's own turned
     // axes, 2 along the world's; Movable's translate is in the parent's.
@@ -414,11 +414,11 @@ TEST_F(GraphicsWorld, NodeTransformsReadBack) {
     expectNear(node->getPosition(), Vector3(3, 2, 2));
     node->translate(Vector3(0, 1, 0));
     expectNear(node->getPosition(), Vector3(3, 3, 2));
-    expectNear(child->getWorldPosition(), Vector3(3, 3, 0));
+    expectNear(child->getGlobalPosition(), Vector3(3, 3, 0));
 
     // In a child, parent space and world space differ.
     child->translate(Vector3(1, 0, 0), ISceneNode::TS_WORLD);
-    expectNear(child->getWorldPosition(), Vector3(4, 3, 0));
+    expectNear(child->getGlobalPosition(), Vector3(4, 3, 0));
     expectNear(child->getPosition(), Vector3(1, 0, 0.25f));
 }
 
