@@ -66,9 +66,9 @@ public:
     virtual int getNumAnchors() const = 0;
     /// Bounds the travel along axis `axis` (0 for a slider) to [low, high]
     /// world units, measured from where actor1 was when the joint was made.
-    /// An axis the joint does not have, or low > high, changes nothing. A
-    /// limit stops an actor once it has passed it: a fast actor may pass by
-    /// up to its travel in one sub-step before it is pushed back.
+    /// An axis the joint does not have, or low > high, changes nothing. An
+    /// actor that would pass a limit within a sub-step stops short of it
+    /// and reaches it in the sub-steps after, so it never passes it.
     virtual void setLimits(int axis, float low, float high) = 0;
 };
 

@@ -77,11 +77,40 @@ void OdeJoint::setLimits(int axis, float low, float high) {
     if (mType != JT_SLIDER || axis != 0 || !(low <= high)) {
         return;
     }
+    mLimited = true;
+    mLow = low;
+    mHigh = high;
+    setStops(low, high);
+}
+
+void OdeJoint::setStops(dReal low, dReal high) {
     // ODE ignores a low stop above the present high stop (and the reverse),
     // so the low stop is set again once the high one is in place.
     dJointSetSliderParam(mJoint.get(), dParamLoStop, low);
     dJointSetSliderParam(mJoint.get(), dParamHiStop, high);
     dJointSetSliderParam(mJoint.get(), dParamLoStop, low);
+}
+
+void OdeJoint::beforeSubStep(double seconds) {
+    if (!mLimited || (!mActor1 && !mActor2)) {
+        return;
+    }
+    const dReal position = dJointGetSliderPosition(mJoint.get());
+    const dReal next = position + dJointGetSliderPositionRate(mJoint.get()) * seconds;
+    if (position < mHigh && next > mHigh) {
+        dJointSetSliderParam(mJoint.get(), dParamHiStop, std::max<dReal>(position, mLow));
+        mSpeculating = true;
+    } else if (position > mLow && next < mLow) {
+        dJointSetSliderParam(mJoint.get(), dParamLoStop, std::min<dReal>(position, mHigh));
+        mSpeculating = true;
+    }
+}
+
+void OdeJoint::afterSubStep() {
+    if (mSpeculating) {
+        setStops(mLow, mHigh);
+        mSpeculating = false;
+    }
 }
 
 void OdeJoint::detach() {

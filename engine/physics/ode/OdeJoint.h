@@ -34,14 +34,26 @@ public:
     /// as a joint to nothing.
     void detach();
 
+    /// ODE stops a slider only once it has passed a limit. Before a sub-step
+    /// of `seconds`, a slider that would pass one gets its stop where it is,
+    /// so it halts short of the limit instead of beyond it; after the
+    /// sub-step the limit is put back.
+    void beforeSubStep(double seconds);
+    void afterSubStep();
+
 private:
     OdeJoint(JointType type, OdeActor* actor1, OdeActor* actor2, bool collideConnected)
         : mType(type), mActor1(actor1), mActor2(actor2), mCollideConnected(collideConnected) {}
+    void setStops(dReal low, dReal high);
 
     JointType mType;
     OdeActor* mActor1;
     OdeActor* mActor2;
     bool mCollideConnected;
+    bool mLimited = false;
+    bool mSpeculating = false;
+    float mLow = 0.0f;
+    float mHigh = 0.0f;
     JointHandle mJoint;
 };
 

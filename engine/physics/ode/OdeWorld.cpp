@@ -84,6 +84,9 @@ IJoint* OdeWorld::createJoint(const IJoint::DescBase& desc) {
     }
     OdeJoint* made = joint.get();
     mJoints.emplace(made, std::move(joint));
+    if (made->getType() == IJoint::JT_SLIDER) {
+        mLimitedSliders.push_back(made);
+    }
     actor1->addJoint(made);
     if (actor2) {
         actor2->addJoint(made);
@@ -125,7 +128,14 @@ void OdeWorld::destroyActor(IActor* actor) {
     }
 }
 
-void OdeWorld::destroyJoint(IJoint* joint) { mJoints.erase(joint); }
+void OdeWorld::destroyJoint(IJoint* joint) {
+    auto it = mJoints.find(joint);
+    if (it != mJoints.end()) {
+        mLimitedSliders.erase(std::remove(mLimitedSliders.begin(), mLimitedSliders.end(), it->second.get()),
+                              mLimitedSliders.end());
+        mJoints.erase(it);
+    }
+}
 
 void OdeWorld::setProperty(const std::string& name, const std::any& value) {
     if (name != "stepsize") {
@@ -206,7 +216,13 @@ void OdeWorld::subStep() {
     // keeps a world's results independent of other worlds and of how
     // frames cut the time.
     dRandSetSeed(static_cast<unsigned long>(mSubSteps++));
+    for (OdeJoint* slider : mLimitedSliders) {
+        slider->beforeSubStep(mStepSize);
+    }
     dWorldQuickStep(mWorld.get(), mStepSize);
+    for (OdeJoint* slider : mLimitedSliders) {
+        slider->afterSubStep();
+    }
     dJointGroupEmpty(mContacts.get());
     reportNewTouches();
 }

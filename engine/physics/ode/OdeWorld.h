@@ -82,6 +82,8 @@ private:
     std::map<std::string, std::unique_ptr<OdeMaterial>> mMaterials;
     std::unordered_map<const IActor*, std::unique_ptr<OdeActor>> mActors;
     std::unordered_map<const IJoint*, std::unique_ptr<OdeJoint>> mJoints;
+    /// The sliders, whose limits need a look before each sub-step.
+    std::vector<OdeJoint*> mLimitedSliders;
     /// Actors freed while collisions were being reported, deleted after.
     std::vector<std::unique_ptr<OdeActor>> mDying;
 

@@ -154,10 +154,7 @@ const SliderCase kSliders[] = {
 };
 
 TEST_F(PhysicsTest, SliderKeepsItsBoxOnTheAxisWithinItsLimits) {
-    // A limit stops the box once it has passed it, so at speed it may pass
-    // by up to one sub-step's travel (here about 0.1) before being pushed
-    // back.
-    const float low = -1, high = 2, tolerance = 0.01f, overshoot = 0.1f;
+    const float low = -1, high = 2, tolerance = 0.01f;
     for (const SliderCase& c : kSliders) {
         SCOPED_TRACE(c.name);
         mWorld = mSystem->createWorld();
@@ -191,8 +188,8 @@ TEST_F(PhysicsTest, SliderKeepsItsBoxOnTheAxisWithinItsLimits) {
         }
         EXPECT_LT(worstOffAxis, 1e-3f);
         const float reach = c.staticFirst ? -low : high, floorTravel = c.staticFirst ? -high : low;
-        EXPECT_LE(highest, reach + overshoot);
-        EXPECT_GE(lowest, floorTravel - overshoot);
+        EXPECT_LE(highest, reach + tolerance);
+        EXPECT_GE(lowest, floorTravel - tolerance);
         EXPECT_NEAR(travel, c.expectedTravel, tolerance);
         const Quaternion q = paddle->getOrientation();
         EXPECT_NEAR(std::fabs(q.w), 1.0f, 1e-4f);
@@ -247,7 +244,9 @@ TEST_F(PhysicsTest, ThrownSphereReportsTheBoxOncePerTouch) {
 
 TEST_F(PhysicsTest, TraceHasALinePerTouch) {
     const char* path = std::getenv("RUZO_TRACE");
-    ASSERT_NE(path, nullptr);
+    if (!path) {
+        GTEST_SKIP() << "run through ctest, which sets RUZO_TRACE";
+    }
     std::ofstream(path, std::ios::trunc).close(); // the module appends
     box(AT_STATIC, Vector3::kZero, Vector3(1, 4, 4));
     IActor* ball = sphere(Vector3(-3, 0, 0), 0.5f, 1);
