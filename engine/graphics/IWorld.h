@@ -9,7 +9,8 @@
 // it). When the world itself goes, every object still alive is taken out of
 // the scene and its rendering resources are freed with the world; the
 // objects then only wait to be deleted, and any other call on them throws
-// ruzo::Exception. Objects nobody deletes are released at process exit.
+// ruzo::Exception. Objects nobody deletes hold nothing of the scene after
+// that; their small remains stay reachable until the process ends.
 #pragma once
 
 #include "base/math/Color.h"
