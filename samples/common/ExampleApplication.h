@@ -75,21 +75,17 @@ public:
     /// systems handled before it stay created.
     virtual void initialise() {
         if (mLoadScripting) {
-            SharedPtr<base::Library> pLib = loadLib("scriptingLua");
-            RUZO_ASSERT(pLib).debug("Cannot load scripting system");
-            mScriptingSystem = templates::create<scripting::IScriptingSystem>();
+            mScriptingSystem =
+                loadAndCreate<scripting::IScriptingSystem>("scriptingLua", "Cannot load scripting system");
             RUZO_ASSERT(mScriptingSystem).error("Cannot create scripting system.");
         }
         if (mLoadScriptingBindings) {
-            SharedPtr<base::Library> pLib = loadLib("scriptingBindingsLua");
-            RUZO_ASSERT(pLib).debug("Cannot load scripting bindings plugin.");
-            mScriptingBindings = templates::create<scripting::IBinder>();
+            mScriptingBindings =
+                loadAndCreate<scripting::IBinder>("scriptingBindingsLua", "Cannot load scripting bindings plugin.");
             RUZO_ASSERT(mScriptingBindings).error("Cannot create scripting bindings object.");
         }
         if (mLoadGraphics) {
-            SharedPtr<base::Library> pLib = loadLib("graphicsOgre");
-            RUZO_ASSERT(pLib).debug("Cannot load graphics plugin.");
-            mGraphicsSystem = templates::create<graphics::IGraphicsSystem>();
+            mGraphicsSystem = loadAndCreate<graphics::IGraphicsSystem>("graphicsOgre", "Cannot load graphics plugin.");
             // Without a system there is no shutdown signal to subscribe to.
             RUZO_ASSERT(mGraphicsSystem).error("Cannot create graphics system.");
             if (mGraphicsSystem) {
@@ -97,22 +93,16 @@ public:
             }
         }
         if (mLoadPhysics) {
-            SharedPtr<base::Library> pLib = loadLib("physicsODE");
-            RUZO_ASSERT(pLib).debug("Cannot load physics plugin.");
-            mPhysicsSystem = templates::create<physics::IPhysicsSystem>();
+            mPhysicsSystem = loadAndCreate<physics::IPhysicsSystem>("physicsODE", "Cannot load physics plugin.");
             RUZO_ASSERT(mPhysicsSystem).error("Cannot create physics system.");
         }
         if (mLoadInput) {
-            SharedPtr<base::Library> pLib = loadLib("inputOgre");
-            RUZO_ASSERT(pLib).debug("Cannot load input plugin.");
-            mInputSystem = templates::create<input::IInputSystem>();
+            mInputSystem = loadAndCreate<input::IInputSystem>("inputOgre", "Cannot load input plugin.");
             RUZO_ASSERT(mInputSystem).error("Cannot create input system.");
             setupInput();
         }
         if (mLoadAudio) {
-            SharedPtr<base::Library> pLib = loadLib("audioOpenAL");
-            RUZO_ASSERT(pLib).debug("Cannot load audio plugin.");
-            mAudioSystem = templates::create<audio::IAudioSystem>();
+            mAudioSystem = loadAndCreate<audio::IAudioSystem>("audioOpenAL", "Cannot load audio plugin.");
         }
     }
 
@@ -155,6 +145,16 @@ protected:
         RUZO_ASSERT(pDynLib).debug("Out of memory.");
         mLibraries.push_back(pDynLib);
         return pDynLib;
+    }
+
+    /// Loads a system's plug-in library, which registers its creator, and
+    /// has the registry's default creator make the system (empty when the
+    /// registry yields none).
+    template <class T>
+    SharedPtr<T> loadAndCreate(const std::string& library, const std::string& loadMessage) {
+        SharedPtr<base::Library> pLib = loadLib(library);
+        RUZO_ASSERT(pLib).debug(loadMessage);
+        return templates::create<T>();
     }
 
     /// Prints every input device, activates the keyboard and the mouse (a

@@ -186,6 +186,8 @@ struct InputCase {
     std::string mouse;    // the device that becomes mMouse
 };
 
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
 class InputDevices : public ExampleApplicationTest, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(InputDevices, PrintsEveryDeviceAndAttachesTheLastKeyboardAndMouse) {
@@ -272,6 +274,8 @@ struct EmptyCase {
     const char* member;
     const char* message;
 };
+
+void PrintTo(const EmptyCase& c, std::ostream* os) { *os << c.system; }
 
 class EmptySystem : public ExampleApplicationTest, public ::testing::WithParamInterface<EmptyCase> {};
 
