@@ -1,6 +1,7 @@
 // Vector3 add, cross, normalise and dot products, and random number
 // generation: ours against GLM, Eigen and std::mt19937, on the same inputs.
 // Before timing, main checks that every peer computes the same results.
+#include "CheckedMain.h"
 #include "base/math/RandomNumberGenerator.h"
 #include "base/math/Vector3.h"
 #include "base/math/Vector4.h"
@@ -177,15 +178,4 @@ BENCHMARK(randRealStd)->Name("RandReal/std_mt19937");
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!checkAgreement()) {
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+RUZO_BENCHMARK_MAIN_CHECKED(checkAgreement)

@@ -2,6 +2,7 @@
 // matrix, Slerp, Matrix4 products with matrices and points, and the Matrix4
 // inverse, ours against GLM and Eigen on the same inputs. Before timing,
 // main checks that every peer computes the same results.
+#include "CheckedMain.h"
 #include "base/math/Matrix3.h"
 #include "base/math/Matrix4.h"
 #include "base/math/Quaternion.h"
@@ -232,15 +233,4 @@ RUZO_BENCH_TRIPLE(Inverse, Matrix4, glm::mat4, Eigen::Matrix4f);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!checkAgreement()) {
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+RUZO_BENCHMARK_MAIN_CHECKED(checkAgreement)
