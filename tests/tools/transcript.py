@@ -12,6 +12,11 @@ Standard input (--stdin):
                        (\\n escapes allowed) and closes
   @open=S              a pipe that stays open S seconds, then closes
   <path>               the file's contents
+
+Screenshot (--screenshot PNG --picture CHECK): the program runs with
+RUZO_SCREENSHOT=PNG (removed first); after the transcript check,
+`python3 CHECK PNG` runs with this folder on PYTHONPATH (see picture.py).
+The run fails when the program leaves no PNG or the check fails.
 """
 import argparse
 import difflib
@@ -85,6 +90,24 @@ def collect(proc):
     return chunks["out"], chunks["err"]
 
 
+def check_picture(check, png):
+    """Runs a picture check script on the screenshot; True when it passes."""
+    if not os.path.isfile(png):
+        print("no screenshot: the program left nothing at %s" % png)
+        return False
+    env = dict(os.environ)
+    tools = os.path.dirname(os.path.abspath(__file__))
+    env["PYTHONPATH"] = os.pathsep.join(p for p in (tools, env.get("PYTHONPATH")) if p)
+    result = subprocess.run([sys.executable, os.path.abspath(check), png], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    sys.stdout.write(result.stdout.decode(errors="replace"))
+    if result.returncode != 0:
+        print("picture check %s failed on %s" % (os.path.basename(check), png))
+        return False
+    print("picture check %s passes on %s" % (os.path.basename(check), png))
+    return True
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -92,6 +115,8 @@ def main():
     ap.add_argument("--stdin", default="@eof")
     ap.add_argument("--exit", type=int, default=0)
     ap.add_argument("--stderr")
+    ap.add_argument("--screenshot")
+    ap.add_argument("--picture")
     ap.add_argument("args", nargs="*")
     a = ap.parse_args()
 
@@ -107,7 +132,16 @@ def main():
     elif a.stdin != "@eof":
         stdin_arg = open(a.stdin, "rb")
 
-    proc = subprocess.Popen([program] + a.args, cwd=cwd, stdin=stdin_arg,
+    env = dict(os.environ)
+    if a.picture:
+        if not a.screenshot:
+            ap.error("--picture needs --screenshot")
+        a.screenshot = os.path.abspath(a.screenshot)
+        if os.path.exists(a.screenshot):
+            os.remove(a.screenshot)
+        env["RUZO_SCREENSHOT"] = a.screenshot
+
+    proc = subprocess.Popen([program] + a.args, cwd=cwd, stdin=stdin_arg, env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if delay is not None:
         threading.Thread(target=feed, args=(proc, delay, text), daemon=True).start()
@@ -137,6 +171,8 @@ def main():
     if proc.returncode != a.exit:
         ok = False
         print("exit code %d, expected %d" % (proc.returncode, a.exit))
+    if a.picture:
+        ok = check_picture(a.picture, a.screenshot) and ok
     if not ok:
         print("--- standard error ---")
         print(err)
