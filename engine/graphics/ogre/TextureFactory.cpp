@@ -54,17 +54,23 @@ float fractal(float u, float v, int period, unsigned int seed, int octaves = 4) 
 
 float clamp01(float x) { return std::min(1.0f, std::max(0.0f, x)); }
 
-void paint(const std::string& name, const std::string& group, bool alpha,
-           const std::function<Rgba(float u, float v)>& pixel) {
-    Ogre::Image image(alpha ? Ogre::PF_BYTE_RGBA : Ogre::PF_BYTE_RGB, kSize, kSize);
-    unsigned char* out = image.getData();
+/// Paints one face of an image, pixel by pixel.
+void fill(const Ogre::PixelBox& face, const std::function<Rgba(float u, float v)>& pixel) {
+    unsigned char* out = face.data;
+    const size_t bytes = Ogre::PixelUtil::getNumElemBytes(face.format);
     for (unsigned int y = 0; y < kSize; ++y) {
         for (unsigned int x = 0; x < kSize; ++x) {
             Rgba c = pixel((static_cast<float>(x) + 0.5f) / kSize, (static_cast<float>(y) + 0.5f) / kSize);
-            Ogre::PixelUtil::packColour(clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a), image.getFormat(), out);
-            out += Ogre::PixelUtil::getNumElemBytes(image.getFormat());
+            Ogre::PixelUtil::packColour(clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a), face.format, out);
+            out += bytes;
         }
     }
+}
+
+void paint(const std::string& name, const std::string& group, bool alpha,
+           const std::function<Rgba(float u, float v)>& pixel) {
+    Ogre::Image image(alpha ? Ogre::PF_BYTE_RGBA : Ogre::PF_BYTE_RGB, kSize, kSize);
+    fill(image.getPixelBox(), pixel);
     Ogre::TextureManager::getSingleton().loadImage(name, group, image);
 }
 
@@ -173,10 +179,14 @@ void createTextures(const std::string& group) {
     paint("ruzo_marble.png", group, false, marble);
     paint("ruzo_crate.png", group, false, crate);
     paint("ruzo_grid.png", group, false, grid);
-    const char* faces[] = {"fr", "bk", "lf", "rt", "up", "dn"};
-    for (unsigned int i = 0; i < 6; ++i) {
-        paint(std::string("ruzo_space_") + faces[i] + ".png", group, false, space(i));
+    // The sky box is one cube map made whole in memory: a cube map named
+    // in a material is otherwise looked for as six files.
+    Ogre::Image sky;
+    sky.create(Ogre::PF_BYTE_RGB, kSize, kSize, 1, 6);
+    for (unsigned int face = 0; face < 6; ++face) {
+        fill(sky.getPixelBox(face), space(face));
     }
+    Ogre::TextureManager::getSingleton().loadImage("ruzo_space.png", group, sky, Ogre::TEX_TYPE_CUBE_MAP);
     paint("ruzo_smoke.png", group, true, smoke);
     paint("ruzo_flare.png", group, true, flare);
 }

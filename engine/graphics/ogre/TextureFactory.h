@@ -6,8 +6,8 @@
 //   ruzo_marble.png       veined white marble        (Examples/Athene/Basic)
 //   ruzo_crate.png        wooden planks in a frame   (box)
 //   ruzo_grid.png         tiles for ground planes
-//   ruzo_space_XX.png     stars and a faint nebula, one per cube face
-//                         (XX: fr bk lf rt up dn)    (Examples/SpaceSkyBox)
+//   ruzo_space.png        a cube map of stars and a  (Examples/SpaceSkyBox)
+//                         faint nebula
 //   ruzo_smoke.png        a soft puff with alpha     (SkidSmoke)
 //   ruzo_flare.png        a hot glow with alpha      (thruster2)
 #pragma once

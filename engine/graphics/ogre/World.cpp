@@ -84,6 +84,13 @@ void moveObject(Ogre::MovableObject* object, Ogre::SceneNode* node) {
     node->attachObject(object);
 }
 
+/// A name no other object of the process has: OGRE wants one for every
+/// camera and particle system of a scene, and an empty name counts as one.
+std::string uniqueName(const char* kind) {
+    static unsigned long count = 0;
+    return std::string("ruzo ") + kind + " " + std::to_string(++count);
+}
+
 // Destroying OGRE objects never throws out of a destructor.
 template <class F>
 void quietly(F&& f) {
@@ -164,9 +171,7 @@ ILight* World::createLight() {
 }
 
 ICamera* World::createCamera() {
-    // OGRE wants a unique name for every camera of a scene.
-    static unsigned long cameras = 0;
-    Ogre::Camera* camera = mCore.scene->createCamera("ruzo camera " + std::to_string(++cameras));
+    Ogre::Camera* camera = mCore.scene->createCamera(uniqueName("camera"));
     camera->setNearClipDistance(1.0f);
     camera->setFarClipDistance(10000.0f);
     camera->setAutoAspectRatio(true);
@@ -188,7 +193,7 @@ IParticleSystem* World::createParticleSystem(const std::string& templateName) {
         RUZO_EXCEPT("graphics: unknown particle system template \"" + templateName + "\"");
     }
     Ogre::ParticleSystem* system = guarded("cannot create the particle system \"" + templateName + "\"",
-                                           [&] { return mCore.scene->createParticleSystem(Ogre::BLANKSTRING, templateName); });
+                                           [&] { return mCore.scene->createParticleSystem(uniqueName("particles"), templateName); });
     return new ParticleSystem(&mCore, system);
 }
 

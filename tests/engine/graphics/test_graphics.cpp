@@ -13,6 +13,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -369,6 +370,84 @@ TEST(GraphicsRendering, ZOrderCanChangeAfterTheViewportIsMade) {
     EXPECT_GT(below.distanceFromBackground(600, 450), 40);
     EXPECT_GT(above.distanceFromBackground(100, 100), 40);
     EXPECT_GT(above.distanceFromBackground(600, 450), 40);
+}
+
+TEST(GraphicsRendering, TheSpaceSkyBoxShowsStarsOnEveryFace) {
+    // Six viewports in a 3 x 2 grid, each with a camera at the origin looking
+    // along one axis, so that every face of the sky box is seen.
+    const Quaternion looks[6] = {aboutY(0), aboutY(90), aboutY(180), aboutY(270), aboutX(90), aboutX(-90)};
+    std::vector<std::unique_ptr<ICamera>> cameras;
+    std::vector<std::unique_ptr<IViewport>> viewports;
+    Picture picture = screenshot("sky", [&](IWorld& world) {
+        world.setSkyBox("Examples/SpaceSkyBox");
+        for (int i = 0; i < 6; ++i) {
+            cameras.emplace_back(world.createCamera());
+            cameras.back()->setOrientation(looks[i]);
+            viewports.emplace_back(world.createViewport(cameras.back().get()));
+            viewports.back()->setDimensions(static_cast<float>(i % 3) / 3, static_cast<float>(i / 3) / 2, 1.0f / 3, 0.5f);
+        }
+    });
+    ASSERT_EQ(picture.width, kWidth);
+    ASSERT_EQ(picture.height, kHeight);
+    const unsigned int cellWidth = kWidth / 3, cellHeight = kHeight / 2;
+    for (int i = 0; i < 6; ++i) {
+        // A dark blue night with white stars: neither the viewport's plain
+        // background nor the yellow and black pattern of a missing texture.
+        long sum[3] = {0, 0, 0};
+        int stars = 0, yellow = 0, background = 0;
+        for (unsigned int y = (i / 3) * cellHeight + 4; y < (i / 3 + 1) * cellHeight - 4; ++y) {
+            for (unsigned int x = (i % 3) * cellWidth + 4; x < (i % 3 + 1) * cellWidth - 4; ++x) {
+                const unsigned char* p = picture.at(x, y);
+                for (int c = 0; c < 3; ++c) {
+                    sum[c] += p[c];
+                }
+                stars += p[0] > 110 && p[1] > 110 && p[2] > 100;
+                yellow += p[0] > 150 && p[1] > 150 && p[2] < 80;
+                background += picture.distanceFromBackground(x, y) == 0;
+            }
+        }
+        const long pixels = static_cast<long>(cellWidth - 8) * (cellHeight - 8);
+        EXPECT_EQ(yellow, 0) << "face " << i;
+        EXPECT_GT(stars, 20) << "face " << i;
+        EXPECT_LT(background, pixels / 10) << "face " << i;
+        EXPECT_LT(sum[0] / pixels, 40) << "face " << i;
+        EXPECT_GE(sum[2], sum[0]) << "face " << i; // bluish
+    }
+}
+
+TEST(GraphicsRendering, TenParticleSystemsLiveAtOnce) {
+    // Ten exhausts side by side, all seen by the camera.
+    std::unique_ptr<Stage> stage;
+    std::vector<std::unique_ptr<ISceneNode>> nodes;
+    std::vector<std::unique_ptr<IParticleSystem>> systems;
+    Picture picture = screenshot("particles", [&](IWorld& world) {
+        stage.reset(new Stage(world, 30.0f));
+        for (int i = 0; i < 10; ++i) {
+            nodes.emplace_back(world.createSceneNode(""));
+            nodes.back()->setPosition(Vector3(static_cast<float>(i) * 2.0f - 9.0f, -4.0f, 0));
+            systems.emplace_back(world.createParticleSystem(i % 2 ? "SkidSmoke" : "thruster2"));
+            nodes.back()->attachParticleSystem(systems.back().get());
+        }
+        // One goes and another takes its place.
+        systems[3].reset(world.createParticleSystem("thruster2"));
+        nodes[3]->attachParticleSystem(systems[3].get());
+        for (int frame = 0; frame < 30; ++frame) {
+            world.render(1.0f / 30);
+        }
+    });
+    ASSERT_EQ(picture.width, kWidth);
+    // Every system shows something above its node.
+    for (int i = 0; i < 10; ++i) {
+        unsigned int px, py;
+        project(static_cast<float>(i) * 2.0f - 9.0f, -4.0f, 30.0f, px, py);
+        int best = 0;
+        for (unsigned int y = py - 60; y <= py + 10; ++y) {
+            for (unsigned int x = px - 12; x <= px + 12; ++x) {
+                best = std::max(best, picture.distanceFromBackground(x, y));
+            }
+        }
+        EXPECT_GT(best, 30) << "particle system " << i << " near " << px << "," << py;
+    }
 }
 
 // ------------------------------------------------------ nodes and cameras
