@@ -17,7 +17,8 @@ class RUZO_SCRIPTING_API IBinder {
 public:
     virtual ~IBinder();
     /// Binds into the machine; false when the machine is of a kind this
-    /// binder cannot serve (null included).
+    /// binder cannot serve (null included). Binding a machine that is bound
+    /// already does nothing and returns true.
     virtual bool bind(IVM* vm) = 0;
 
     struct RegistryConfig {

@@ -12,8 +12,10 @@
 #include "engine/scripting/lua/LuaVM.h"
 
 #include <lua.hpp>
+#include <luabind/detail/class_registry.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
+#include <luabind/typeid.hpp>
 
 #include <iostream>
 #include <memory>
@@ -36,8 +38,14 @@ public:
         if (!lua || !lua->getLuaState()) {
             return false;
         }
+        lua_State* state = lua->getLuaState();
+        // luabind ends the process when a class is registered twice in one
+        // state: a machine bound before (by any binder) is left as it is.
+        if (luabind::detail::class_registry::get_registry(state)->find_class(luabind::type_id(typeid(Vector3)))) {
+            return true;
+        }
         try {
-            luabind::module(lua->getLuaState(), "ruzo")[
+            luabind::module(state, "ruzo")[
                 luabind::class_<Vector3>("Vector3")
                     .def(luabind::constructor<>())
                     .def(luabind::constructor<float, float, float>())

@@ -163,4 +163,19 @@ TEST_F(ScriptingTest, BinderMakesEngineClassesReachable) {
     EXPECT_NE(err.find("ruzo"), std::string::npos) << err;
 }
 
+TEST_F(ScriptingTest, BindingAMachineAgainDoesNothing) {
+    // Once by the same binder, once by another one: the classes are there
+    // once and the machine goes on.
+    ruzo::SharedPtr<IBinder> binder = ruzo::templates::create<IBinder>();
+    ruzo::SharedPtr<IBinder> other = ruzo::templates::create<IBinder>();
+    ASSERT_TRUE(binder->bind(mVM.get()));
+    EXPECT_TRUE(binder->bind(mVM.get()));
+    EXPECT_TRUE(other->bind(mVM.get()));
+    EXPECT_EQ(printed("print(ruzo.Vector3(1, 2, 2):length())"), "3\n");
+    // Another machine is bound on its own.
+    std::unique_ptr<IVM> second(mSystem->createVM());
+    ASSERT_TRUE(binder->bind(second.get()));
+    EXPECT_TRUE(second->execute("assert(ruzo.Vector3(0, 3, 4):length() == 5)"));
+}
+
 } // namespace
