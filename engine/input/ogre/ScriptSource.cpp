@@ -140,6 +140,19 @@ bool ScriptSource::parseLine(const std::string& text, std::vector<Event>& out) c
     return false;
 }
 
+bool ScriptSource::releasePending(const Event& e) const {
+    if (e.kind != Event::KEY_DOWN && e.kind != Event::BUTTON_DOWN) {
+        return false;
+    }
+    const Event::Kind release = e.kind == Event::KEY_DOWN ? Event::KEY_UP : Event::BUTTON_UP;
+    for (const Event& pending : mPendingReleases) {
+        if (pending.kind == release && pending.code == e.code) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ScriptSource::feed(std::uint64_t update, double seconds, KeyboardDevice* keyboard, MouseDevice* mouse) {
     auto apply = [&](const Event& e) {
         switch (e.kind) {
@@ -177,7 +190,7 @@ void ScriptSource::feed(std::uint64_t update, double seconds, KeyboardDevice* ke
             continue;
         }
         const bool due = e.byUpdate ? static_cast<double>(update) >= e.when : seconds >= e.when;
-        if (!due) {
+        if (!due || releasePending(e)) {
             break;
         }
         apply(e);

@@ -22,7 +22,9 @@ public:
 
     /// Feeds the devices every event due by this update: the update's number
     /// (1 for the first) and the seconds since the first update. Events come
-    /// in file order; an event waits for the ones before it.
+    /// in file order; an event waits for the ones before it. A press of a key
+    /// or button whose tap is still to be released waits for that release
+    /// (at the next update), so two taps at one time give two presses.
     void feed(std::uint64_t update, double seconds, KeyboardDevice* keyboard, MouseDevice* mouse);
 
 private:
@@ -36,6 +38,8 @@ private:
     };
 
     bool parseLine(const std::string& line, std::vector<Event>& out) const;
+    /// True when `e` presses what a tap of this update still holds down.
+    bool releasePending(const Event& e) const;
 
     std::vector<Event> mEvents;
     std::size_t mNext;

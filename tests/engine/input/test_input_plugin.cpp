@@ -133,6 +133,24 @@ TEST_F(InputPluginTest, PressGivesOneKeyDownAndStaysDownUntilItsUp) {
     EXPECT_EQ(log, (std::vector<std::string>{"down 17", "up 17", "down 1", "up 1"}));
 }
 
+TEST_F(InputPluginTest, TapsAtTheSameTimeArePlayedOneAfterTheOther) {
+    // Each tap is released at the next update, and the next press of the
+    // same key or button waits for that release; other keys do not wait.
+    start("2f key D\n"
+          "2f key D\n"
+          "2f key A\n"
+          "6f click 1\n"
+          "6f click 1\n");
+    std::vector<bool> held;
+    for (int i = 1; i <= 9; ++i) {
+        frame();
+        held.push_back(keyboard->isKeyDown(KC_D));
+    }
+    EXPECT_EQ(held, (std::vector<bool>{false, true, true, false, false, false, false, false, false}));
+    EXPECT_EQ(log, (std::vector<std::string>{"down 32", "up 32", "down 32", "down 30", "up 32", "up 30", "bdown 1",
+                                             "bup 1", "bdown 1", "bup 1"}));
+}
+
 TEST_F(InputPluginTest, MouseMovesRelativeAndButtons) {
     start("1f move 10 -4\n"
           "1f move 2 1 120\n"
