@@ -3,9 +3,13 @@
 // step(seconds) advances the simulation in fixed sub-steps of the world's
 // step size (property "stepsize", 0.01 s unless set), carrying the part of
 // the time that does not fill a sub-step over to the next call; so the same
-// total time gives the same result however the frames cut it. Collision
-// slots run inside step, after the sub-step in which the touch began; the
-// post-step slots run once at the end of a step that advanced the world.
+// total time gives the same result however frames (of up to 0.25 s) cut
+// it. One call simulates at most 0.25 s (or one sub-step, when the step
+// size is longer) and drops the rest, so a stalled frame (a debugger, a
+// loaded machine) costs a bounded number of sub-steps instead of freezing
+// the program while the world catches up. Collision slots run inside step,
+// after the sub-step in which the touch began; the post-step slots run once
+// at the end of a step that advanced the world.
 //
 // Actors and joints belong to the world: they are freed with it (or by
 // destroyActor / destroyJoint), and pointers to them are valid until then.
@@ -60,8 +64,8 @@ public:
     /// Units per second squared, e.g. (0, -9.81, 0).
     virtual void setGlobalGravity(const math::Vector3& gravity) = 0;
     virtual math::Vector3 getGlobalGravity() const = 0;
-    /// Advances the world by `seconds`; a time that is not positive and
-    /// finite does nothing.
+    /// Advances the world by `seconds`, at most 0.25 s of it (with what was
+    /// carried); a time that is not positive and finite does nothing.
     virtual void step(float seconds) = 0;
     /// Simulated seconds so far (whole sub-steps).
     virtual double getElapsedTime() const = 0;

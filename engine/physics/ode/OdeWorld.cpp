@@ -19,6 +19,8 @@ namespace {
 
 // Contact points kept per pair of shapes in a sub-step.
 const int kMaxContacts = 8;
+// Simulated seconds one step call may advance; time beyond it is dropped.
+const double kMaxStepSeconds = 0.25;
 
 // Sub-steps two actors may spend apart and still be in the same touch:
 // resting contacts come and go for a sub-step or two as the solver settles
@@ -174,7 +176,7 @@ void OdeWorld::step(float seconds) {
     bool advanced = false;
     {
         FlagScope stepping(mStepping);
-        mCarry += seconds;
+        mCarry = std::min(mCarry + seconds, std::max(kMaxStepSeconds, mStepSize));
         // A rounding hair below a whole sub-step still counts as one, so that
         // 1/30 s and two steps of 1/60 s do the same number of sub-steps.
         const double slack = mStepSize * 1e-6;

@@ -116,7 +116,7 @@ TEST_F(PhysicsTest, FreeFallTakesWholeSubStepsWhateverTheFrames) {
     const double h = 0.01, g = 9.81;
     const int n = 100;
     const double expected = 50.0 - g * h * h * n * (n + 1) / 2;
-    for (const float frame : {1.0f / 60, 1.0f / 30, 0.1f, 0.25f, 0.01f, 0.005f, 1.0f}) {
+    for (const float frame : {1.0f / 60, 1.0f / 30, 0.1f, 0.25f, 0.01f, 0.005f, 0.125f}) {
         SCOPED_TRACE(frame);
         SharedPtr<IWorld> world = mSystem->createWorld();
         world->setGlobalGravity(Vector3(0, -9.81f, 0));
@@ -402,6 +402,40 @@ struct Scene {
     IActor* paddle;
     IActor* pair;
 };
+
+TEST_F(PhysicsTest, LongStepSimulatesAQuarterSecondAtMost) {
+    // A stalled frame hands step a long time: the world advances a quarter
+    // of a second, drops the rest, and goes on as before.
+    for (const float stall : {10.0f, 3600.0f, std::numeric_limits<float>::max()}) {
+        SCOPED_TRACE(stall);
+        SharedPtr<IWorld> world = mSystem->createWorld();
+        Scene scene(*world);
+        std::vector<float> times;
+        world->subscribeToPostStep([&times](float t) { times.push_back(t); });
+        world->step(1.0f / 60); // one sub-step, 0.0067 s carried
+        world->step(stall);     // 25 sub-steps, the carried time among them
+        EXPECT_NEAR(world->getElapsedTime(), 0.26, 1e-9);
+        ASSERT_EQ(times.size(), 2u);
+        EXPECT_NEAR(times[1], 0.26f, 1e-6f);
+        world->step(0.005f); // nothing was carried past the bound
+        EXPECT_NEAR(world->getElapsedTime(), 0.26, 1e-9);
+        for (int i = 0; i < 180; ++i) {
+            world->step(1.0f / 60);
+        }
+        EXPECT_NEAR(world->getElapsedTime(), 3.26, 1e-6);
+        for (IActor* actor : {scene.ball, scene.paddle, scene.pair}) {
+            const Vector3 p = actor->getPosition();
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        }
+        EXPECT_GT(scene.ball->getPosition().y, 0.9f);  // radius 1, on the floor
+        EXPECT_GT(scene.pair->getPosition().y, 0.4f);  // radius 0.5
+        EXPECT_LT(std::fabs(scene.paddle->getPosition().z), 3.6f); // within its limits
+    }
+    // A sub-step longer than the bound is still taken, once.
+    mWorld->setProperty("stepsize", std::any(0.5));
+    mWorld->step(10.0f);
+    EXPECT_NEAR(mWorld->getElapsedTime(), 0.5, 1e-9);
+}
 
 TEST_F(PhysicsTest, OneStepOfAThirtiethEqualsTwoOfASixtieth) {
     SharedPtr<IWorld> coarse = mSystem->createWorld(), fine = mSystem->createWorld();
