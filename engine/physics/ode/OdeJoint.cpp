@@ -9,8 +9,26 @@ namespace ruzo {
 namespace physics {
 namespace ode {
 
+namespace {
+
+bool isFinite(const math::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The direction of v as a unit vector; false when it has none.
+bool unit(const math::Vector3& v, dVector3 out) {
+    if (!isFinite(v)) {
+        return false;
+    }
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+    out[3] = 0;
+    return dSafeNormalize3(out) != 0;
+}
+
+} // namespace
+
 std::unique_ptr<OdeJoint> OdeJoint::create(dWorldID world, const IJoint::DescBase& desc, OdeActor* actor1,
-                                           OdeActor* actor2) {
+                                           OdeActor* actor2, double stepSize) {
     if (!actor1 || actor1 == actor2) {
         return nullptr;
     }
@@ -62,6 +80,32 @@ std::unique_ptr<OdeJoint> OdeJoint::create(dWorldID world, const IJoint::DescBas
         if (desc.cfm > 0.0f) {
             dJointSetFixedParam(joint->mJoint.get(), dParamCFM, desc.cfm);
         }
+    } else if (const auto* wheel = dynamic_cast<const IJoint::DescWheel*>(&desc)) {
+        dVector3 steering, spin, across;
+        if (desc.type != JT_WHEEL || !body1 || !body2 || !isFinite(wheel->anchor) ||
+            !unit(wheel->steeringAxis, steering) || !unit(wheel->wheelAxis, spin)) {
+            return nullptr;
+        }
+        dCalcVectorCross3(across, steering, spin);
+        if (dCalcVectorLength3(across) < 1e-3) {
+            return nullptr; // parallel axes leave the wheel nothing to hold
+        }
+        joint.reset(new OdeJoint(JT_WHEEL, actor1, actor2, desc.collideConnected));
+        dJointID id = dJointCreateHinge2(world, nullptr);
+        joint->mJoint = JointHandle(id);
+        dJointAttach(id, body1, body2);
+        dJointSetHinge2Anchor(id, wheel->anchor.x, wheel->anchor.y, wheel->anchor.z);
+        dJointSetHinge2Axes(id, steering, spin);
+        joint->mRigidErp = dJointGetHinge2Param(id, dParamSuspensionERP);
+        joint->mRigidCfm = dJointGetHinge2Param(id, dParamSuspensionCFM);
+        joint->mStepSize = stepSize;
+        joint->setSuspension(wheel->suspensionStiffness, wheel->suspensionDamping);
+        if (desc.erp > 0.0f) {
+            dJointSetHinge2Param(id, dParamStopERP, desc.erp);
+        }
+        if (desc.cfm > 0.0f) {
+            dJointSetHinge2Param(id, dParamStopCFM, desc.cfm);
+        }
     } else {
         return nullptr;
     }
@@ -74,8 +118,13 @@ std::unique_ptr<OdeJoint> OdeJoint::create(dWorldID world, const IJoint::DescBas
 OdeJoint::~OdeJoint() { detach(); }
 
 void OdeJoint::setLimits(int axis, float low, float high) {
-    if (mType != JT_SLIDER || axis != 0 || !(low <= high)) {
+    if ((mType != JT_SLIDER && mType != JT_WHEEL) || axis != 0 || !(low <= high)) {
         return;
+    }
+    if (mType == JT_WHEEL) {
+        // ODE takes steering stops within half a turn either way.
+        low = std::max(low, -static_cast<float>(M_PI));
+        high = std::min(high, static_cast<float>(M_PI));
     }
     mLimited = true;
     mLow = low;
@@ -83,12 +132,93 @@ void OdeJoint::setLimits(int axis, float low, float high) {
     setStops(low, high);
 }
 
+void OdeJoint::setParam(int parameter, dReal value) {
+    if (mType == JT_SLIDER) {
+        dJointSetSliderParam(mJoint.get(), parameter, value);
+    } else if (mType == JT_WHEEL) {
+        dJointSetHinge2Param(mJoint.get(), parameter, value);
+    }
+}
+
 void OdeJoint::setStops(dReal low, dReal high) {
     // ODE ignores a low stop above the present high stop (and the reverse),
     // so the low stop is set again once the high one is in place.
-    dJointSetSliderParam(mJoint.get(), dParamLoStop, low);
-    dJointSetSliderParam(mJoint.get(), dParamHiStop, high);
-    dJointSetSliderParam(mJoint.get(), dParamLoStop, low);
+    setParam(dParamLoStop, low);
+    setParam(dParamHiStop, high);
+    setParam(dParamLoStop, low);
+}
+
+float OdeJoint::getAxisPosition(int axis) const {
+    if (!attached() || axis != 0) {
+        return 0.0f;
+    }
+    if (mType == JT_SLIDER) {
+        return static_cast<float>(dJointGetSliderPosition(mJoint.get()));
+    }
+    return mType == JT_WHEEL ? static_cast<float>(dJointGetHinge2Angle1(mJoint.get())) : 0.0f;
+}
+
+float OdeJoint::getAxisRate(int axis) const {
+    if (!attached() || axis < 0 || axis >= getNumAxis()) {
+        return 0.0f;
+    }
+    if (mType == JT_SLIDER) {
+        return static_cast<float>(dJointGetSliderPositionRate(mJoint.get()));
+    }
+    return static_cast<float>(axis == 0 ? dJointGetHinge2Angle1Rate(mJoint.get())
+                                        : dJointGetHinge2Angle2Rate(mJoint.get()));
+}
+
+void OdeJoint::setMotor(int axis, float velocity, float maxForce) {
+    if (axis < 0 || axis >= getNumAxis() || !std::isfinite(velocity) || !std::isfinite(maxForce) ||
+        maxForce < 0.0f) {
+        return;
+    }
+    setParam(axis == 0 ? dParamVel : dParamVel2, velocity);
+    setParam(axis == 0 ? dParamFMax : dParamFMax2, maxForce);
+}
+
+void OdeJoint::setSuspension(float stiffness, float damping) {
+    if (mType != JT_WHEEL || !std::isfinite(stiffness) || !std::isfinite(damping) || stiffness < 0.0f ||
+        damping < 0.0f) {
+        return;
+    }
+    mStiffness = stiffness;
+    mDamping = damping;
+    applySuspension();
+}
+
+void OdeJoint::setStepSize(double seconds) {
+    mStepSize = seconds;
+    applySuspension();
+}
+
+void OdeJoint::applySuspension() {
+    if (mType != JT_WHEEL) {
+        return;
+    }
+    // A spring of stiffness k and damping c, stepped by h, is the
+    // constraint with ERP = h k / (h k + c) and CFM = 1 / (h k + c).
+    const double hk = mStepSize * mStiffness;
+    if (mStiffness == 0.0f && mDamping == 0.0f) {
+        dJointSetHinge2Param(mJoint.get(), dParamSuspensionERP, mRigidErp);
+        dJointSetHinge2Param(mJoint.get(), dParamSuspensionCFM, mRigidCfm);
+        return;
+    }
+    dJointSetHinge2Param(mJoint.get(), dParamSuspensionERP, hk / (hk + mDamping));
+    dJointSetHinge2Param(mJoint.get(), dParamSuspensionCFM, 1.0 / (hk + mDamping));
+}
+
+float OdeJoint::getSuspensionTravel() const {
+    if (mType != JT_WHEEL || !attached()) {
+        return 0.0f;
+    }
+    dVector3 onChassis, onWheel, axis;
+    dJointGetHinge2Anchor(mJoint.get(), onChassis);
+    dJointGetHinge2Anchor2(mJoint.get(), onWheel);
+    dJointGetHinge2Axis1(mJoint.get(), axis);
+    return static_cast<float>((onWheel[0] - onChassis[0]) * axis[0] + (onWheel[1] - onChassis[1]) * axis[1] +
+                              (onWheel[2] - onChassis[2]) * axis[2]);
 }
 
 void OdeJoint::beforeSubStep(double seconds) {

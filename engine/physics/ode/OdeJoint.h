@@ -1,5 +1,6 @@
 // A joint of an ODE world: a slider or a fixed joint between two actors, or
-// between an actor and the static world.
+// between an actor and the static world, or a wheel (ODE's hinge-2) between
+// a chassis and its wheel.
 #pragma once
 
 #include "engine/physics/IJoint.h"
@@ -17,14 +18,24 @@ class OdeJoint : public IJoint {
 public:
     /// Null when the description cannot be made (see IWorld::createJoint);
     /// the actors are the description's, already checked to be the world's.
+    /// `stepSize`: the world's sub-step, in seconds, from which a wheel's
+    /// spring becomes ODE's error reduction and constraint force mixing.
     static std::unique_ptr<OdeJoint> create(dWorldID world, const IJoint::DescBase& desc, OdeActor* actor1,
-                                            OdeActor* actor2);
+                                            OdeActor* actor2, double stepSize);
     ~OdeJoint() override;
 
     JointType getType() const override { return mType; }
-    int getNumAxis() const override { return mType == JT_SLIDER ? 1 : 0; }
-    int getNumAnchors() const override { return 0; }
+    int getNumAxis() const override { return mType == JT_SLIDER ? 1 : mType == JT_WHEEL ? 2 : 0; }
+    int getNumAnchors() const override { return mType == JT_WHEEL ? 1 : 0; }
     void setLimits(int axis, float low, float high) override;
+    float getAxisPosition(int axis) const override;
+    float getAxisRate(int axis) const override;
+    void setMotor(int axis, float velocity, float maxForce) override;
+    void setSuspension(float stiffness, float damping) override;
+    float getSuspensionTravel() const override;
+
+    /// The world's sub-step changed: a wheel's spring is set anew for it.
+    void setStepSize(double seconds);
 
     /// True when the joint keeps a and b from colliding with each other.
     bool separates(const OdeActor* a, const OdeActor* b) const {
@@ -45,6 +56,9 @@ private:
     OdeJoint(JointType type, OdeActor* actor1, OdeActor* actor2, bool collideConnected)
         : mType(type), mActor1(actor1), mActor2(actor2), mCollideConnected(collideConnected) {}
     void setStops(dReal low, dReal high);
+    void setParam(int parameter, dReal value);
+    bool attached() const { return mActor1 || mActor2; }
+    void applySuspension();
 
     JointType mType;
     OdeActor* mActor1;
@@ -54,6 +68,12 @@ private:
     bool mSpeculating = false;
     float mLow = 0.0f;
     float mHigh = 0.0f;
+    float mStiffness = 0.0f;
+    float mDamping = 0.0f;
+    double mStepSize = 0.01;
+    /// A hinge-2's own suspension values when made, for a rigid wheel.
+    dReal mRigidErp = 0;
+    dReal mRigidCfm = 0;
     JointHandle mJoint;
 };
 

@@ -80,7 +80,7 @@ IJoint* OdeWorld::createJoint(const IJoint::DescBase& desc) {
     if (!actor1 || (desc.actor2 && !actor2)) {
         return nullptr;
     }
-    std::unique_ptr<OdeJoint> joint = OdeJoint::create(mWorld.get(), desc, actor1, actor2);
+    std::unique_ptr<OdeJoint> joint = OdeJoint::create(mWorld.get(), desc, actor1, actor2, mStepSize);
     if (!joint) {
         return nullptr;
     }
@@ -155,6 +155,9 @@ void OdeWorld::setProperty(const std::string& name, const std::any& value) {
         RUZO_EXCEPT("physics: the property \"stepsize\" must be a positive number of seconds");
     }
     mStepSize = size;
+    for (auto& joint : mJoints) {
+        joint.second->setStepSize(size);
+    }
 }
 
 void OdeWorld::setGlobalGravity(const math::Vector3& gravity) {
