@@ -1,28 +1,16 @@
 // Test plug-in "graphicsOgre": a graphics system without a window whose
 // shutdown signal the test fires through graphicsShutdown().
-#include "TestPlugin.h"
-#include "engine/graphics/IGraphicsSystem.h"
+#include "TestGraphicsSystem.h"
 
 namespace ruzo {
 namespace test {
 namespace exapp {
 namespace {
 
-class System : public NotedSystem<graphics::IGraphicsSystem> {
+class System : public TestGraphicsSystem {
 public:
-    explicit System(const std::string& system) : NotedSystem(system) {
-        graphicsShutdown() = [this]() { mShutdown(); };
-    }
-    ~System() override { graphicsShutdown() = nullptr; }
-
+    using TestGraphicsSystem::TestGraphicsSystem;
     SharedPtr<graphics::IWorld> createWorld() override { return SharedPtr<graphics::IWorld>(); }
-    boost::signals2::connection subscribeToShutdownSignal(const ShutdownSignal::slot_type& slot) override {
-        note("subscribe to graphics shutdown");
-        return mShutdown.connect(slot);
-    }
-
-private:
-    ShutdownSignal mShutdown;
 };
 
 class Creator : public graphics::IGraphicsSystem::ICreator {
