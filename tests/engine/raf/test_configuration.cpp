@@ -1,0 +1,86 @@
+// The framework's configuration: the defaults of every answer, and what the
+// sample programs' configurations answer.
+#include "raf/ApplicationConfiguration.h"
+#include "samples/raf_demo/RafDemo.h"
+#include "samples/raf_minimal/RafMinimal.h"
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+namespace {
+
+typedef std::vector<std::string> Names;
+
+Names names(const ruzo::Vector<std::string>& list) { return Names(list.begin(), list.end()); }
+
+class OnlyLibraries : public ruzo::raf::ApplicationConfiguration {
+public:
+    ruzo::Vector<std::string> getLibraries() override {
+        ruzo::Vector<std::string> libraries = ruzo::MakeStringVector() << "b" << "a" << "b";
+        return libraries;
+    }
+};
+
+TEST(RafConfiguration, OnlyTheLibrariesMustBeAnsweredEveryOtherAnswerIsEmpty) {
+    static_assert(std::is_abstract<ruzo::raf::ApplicationConfiguration>::value, "getLibraries must be answered");
+    OnlyLibraries config;
+    EXPECT_EQ((Names{"b", "a", "b"}), names(config.getLibraries()));
+    EXPECT_TRUE(config.getGraphicsSystems().empty());
+    EXPECT_TRUE(config.getScriptingSystems().empty());
+    EXPECT_TRUE(config.getExtraSystems().empty());
+    EXPECT_TRUE(config.getPhysicsSystems().empty());
+    EXPECT_TRUE(config.getInputSystems().empty());
+    EXPECT_EQ(nullptr, config.getExtraObject());
+    EXPECT_FALSE(config.getExtraFlag());
+}
+
+TEST(RafConfiguration, AnswersAreFreshCopies) {
+    OnlyLibraries config;
+    ruzo::Vector<std::string> first = config.getLibraries();
+    first.clear();
+    EXPECT_EQ(3u, config.getLibraries().size());
+}
+
+struct ProgramTable {
+    const char* program;
+    ruzo::raf::ApplicationConfiguration* config;
+    Names libraries, graphics, scripting, physics, input;
+};
+
+TEST(RafConfiguration, ProgramsAnswerTheirTables) {
+    raf_demo::TheConfiguration demo;
+    raf_minimal::TheConfiguration minimal;
+    const ProgramTable tables[] = {
+        {"raf_demo", &demo, {"scriptingLua", "graphicsOgre", "inputOgre"}, {"ogre3d"}, {"lua"}, {}, {"ogre"}},
+        {"raf_minimal", &minimal, {"scriptingLua"}, {}, {"lua"}, {}, {}},
+    };
+    for (const ProgramTable& t : tables) {
+        SCOPED_TRACE(t.program);
+        EXPECT_EQ(t.libraries, names(t.config->getLibraries()));
+        EXPECT_EQ(t.graphics, names(t.config->getGraphicsSystems()));
+        EXPECT_EQ(t.scripting, names(t.config->getScriptingSystems()));
+        EXPECT_EQ(t.physics, names(t.config->getPhysicsSystems()));
+        EXPECT_EQ(t.input, names(t.config->getInputSystems()));
+        EXPECT_TRUE(t.config->getExtraSystems().empty());
+        EXPECT_EQ(nullptr, t.config->getExtraObject());
+        EXPECT_FALSE(t.config->getExtraFlag());
+    }
+}
+
+TEST(RafConfiguration, ExampleApplicationHandsOutItsConfigurationMember) {
+    raf_demo::TheApp app;
+    ruzo::raf::ApplicationConfiguration& config = app.getConfiguration();
+    EXPECT_EQ(&config, &app.getConfiguration());
+    EXPECT_NE(nullptr, dynamic_cast<raf_demo::TheConfiguration*>(&config));
+}
+
+TEST(RafConfiguration, MinimalOnRunWithoutTheScriptingSystemReportsInsteadOfCrashing) {
+    // Outside runApplication the application has no systems.
+    raf_minimal::TheApp app;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(app.onRun());
+    EXPECT_EQ("raf_minimal: there is no scripting system \"lua\"\n", testing::internal::GetCapturedStderr());
+}
+
+} // namespace
