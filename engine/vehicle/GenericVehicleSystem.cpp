@@ -28,7 +28,11 @@ bool GenericVehicleSystem::loadTemplates(const std::string& path) {
     TemplateElement root;
     std::vector<VehicleTemplate> templates;
     std::string error;
-    if (!parseTemplateFile(path, root, error) || !readTemplates(root, templates, error)) {
+    if (!parseTemplateFile(path, root, error)) {
+        report(error); // names the file and the line
+        return false;
+    }
+    if (!readTemplates(root, templates, error)) {
         report(path + ": " + error);
         return false;
     }

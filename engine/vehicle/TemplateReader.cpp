@@ -1,6 +1,7 @@
 #include "engine/vehicle/TemplateReader.h"
 
-#include <pugixml.hpp>
+#include "base/Exception.h"
+#include "engine/data/xml/XmlSerializer.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -15,16 +16,14 @@ namespace {
 using math::Quaternion;
 using math::Vector3;
 
-void copyElement(const pugi::xml_node& node, TemplateElement& out) {
-    out.name = node.name();
-    for (const pugi::xml_attribute& a : node.attributes()) {
-        out.attributes.emplace_back(a.name(), a.value());
+void copyElement(const data::dom::INode& node, TemplateElement& out) {
+    out.name = node.getName();
+    for (const data::dom::INode::Attribute& a : node.getAttributes()) {
+        out.attributes.emplace_back(a.first, data::dom::toText(a.second));
     }
-    for (const pugi::xml_node& child : node.children()) {
-        if (child.type() == pugi::node_element) {
-            out.children.emplace_back();
-            copyElement(child, out.children.back());
-        }
+    for (const SharedPtr<data::dom::INode>& child : node.getNodes()) {
+        out.children.emplace_back();
+        copyElement(*child, out.children.back());
     }
 }
 
@@ -298,25 +297,17 @@ bool readVehicle(const TemplateElement& element, VehicleTemplate& t, std::string
 } // namespace
 
 bool parseTemplateFile(const std::string& path, TemplateElement& root, std::string& error) {
-    pugi::xml_document document;
-    const pugi::xml_parse_result result = document.load_file(path.c_str());
-    if (result.status == pugi::status_file_not_found || result.status == pugi::status_io_error) {
-        error = "cannot be read";
-        return false;
-    }
-    if (!result) {
-        std::ostringstream out;
-        out << "is not well-formed XML (" << result.description() << " at byte " << result.offset << ")";
-        error = out.str();
-        return false;
-    }
-    const pugi::xml_node top = document.document_element();
-    if (!top) {
-        error = "is not well-formed XML (no root element)";
+    // Every value as text: the reader checks numbers itself, with messages
+    // that name the vehicle and the part.
+    data::dom::xml::XmlSerializer serializer;
+    try {
+        serializer.parse(path, false);
+    } catch (Exception& e) {
+        error = e.getMessage();
         return false;
     }
     root = TemplateElement();
-    copyElement(top, root);
+    copyElement(*serializer.getDocumentNode(), root);
     return true;
 }
 

@@ -18,8 +18,9 @@ struct TemplateElement {
     std::vector<TemplateElement> children;
 };
 
-/// Parses the file; false with `error` set when it cannot be read or is
-/// not well-formed XML.
+/// Parses the file with the data module's XML serializer; false with
+/// `error` set ("<file>:<line>: <reason>") when it cannot be read or is not
+/// well-formed XML.
 bool parseTemplateFile(const std::string& path, TemplateElement& root, std::string& error);
 
 /// The templates of a parsed file's root element; false with `error` set

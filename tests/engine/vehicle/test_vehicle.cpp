@@ -396,8 +396,8 @@ struct BadFile {
 };
 
 const BadFile kBadFiles[] = {
-    {"missing file", nullptr, "cannot be read"},
-    {"not XML", "<vehicles><vehicle name='a'>", "is not well-formed XML (Start-end tags mismatch at byte 27)"},
+    {"missing file", nullptr, ":0: cannot be read: No such file or directory"},
+    {"not XML", "<vehicles>\n<vehicle name='a'>", ":2: Start-end tags mismatch"},
     {"wrong root", "<cars/>", "the root element is <cars>, not <vehicles>"},
     {"no vehicle", "<vehicles/>", "holds no <vehicle>"},
     {"unknown element", "<vehicles><truck/></vehicles>", "<vehicles> has the unknown element <truck>"},
@@ -451,7 +451,8 @@ TEST_F(VehicleTest, BadTemplateFilesAreReportedAndAddNothing) {
         LogLines log;
         EXPECT_FALSE(system.loadTemplates(path));
         ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0], path + ": " + c.message);
+        // Faults of the file itself come from the XML reader, with a line.
+        EXPECT_EQ(log.lines[0], path + (c.message[0] == ':' ? "" : ": ") + c.message);
         EXPECT_TRUE(system.getTemplateNames().empty());
     }
 }
