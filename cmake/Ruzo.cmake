@@ -134,6 +134,32 @@ function(ruzo_add_program name)
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
+# ruzo_add_program_copy(<target> PROGRAM <program> DIR <folder>
+#                       [BROKEN <plug-in> ...] [DEPENDS <target> ...])
+# The program built once more, from its own sources and libraries, into a
+# folder of its own under its own file name. Plug-ins are looked up next to
+# the program first, so what lies in that folder stands in for the real
+# plug-ins: each BROKEN name gets a lib<name>.so there that is not a shared
+# library (it cannot be loaded), and DEPENDS builds test plug-ins put there.
+function(ruzo_add_program_copy target)
+    cmake_parse_arguments(C "" "PROGRAM;DIR" "BROKEN;DEPENDS" ${ARGN})
+    get_target_property(sources ${C_PROGRAM} SOURCES)
+    get_target_property(source_dir ${C_PROGRAM} SOURCE_DIR)
+    get_target_property(libs ${C_PROGRAM} LINK_LIBRARIES)
+    list(TRANSFORM sources PREPEND ${source_dir}/)
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${libs})
+    ruzo_warnings(${target})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${C_DIR} OUTPUT_NAME ${C_PROGRAM})
+    file(MAKE_DIRECTORY ${C_DIR})
+    foreach(name IN LISTS C_BROKEN)
+        file(WRITE ${C_DIR}/lib${name}.so "not a shared library\n")
+    endforeach()
+    if(C_DEPENDS)
+        add_dependencies(${target} ${C_DEPENDS})
+    endif()
+endfunction()
+
 # ruzo_add_program_test(<test name> PROGRAM <target> EXPECT <file>
 #                       [STDIN <file or script>] [EXIT code] [STDERR <file>]
 #                       [TIMEOUT s] [NETNS] [DISPLAY] [PICTURE <check.py>]

@@ -75,12 +75,4 @@ TEST(RafConfiguration, ExampleApplicationHandsOutItsConfigurationMember) {
     EXPECT_NE(nullptr, dynamic_cast<raf_demo::TheConfiguration*>(&config));
 }
 
-TEST(RafConfiguration, MinimalOnRunWithoutTheScriptingSystemReportsInsteadOfCrashing) {
-    // Outside runApplication the application has no systems.
-    raf_minimal::TheApp app;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(app.onRun());
-    EXPECT_EQ("raf_minimal: there is no scripting system \"lua\"\n", testing::internal::GetCapturedStderr());
-}
-
 } // namespace

@@ -1,8 +1,11 @@
 // Test plug-in "scriptingLua" for the raf module: creator "lua", machines
 // that note each "execute <text>" and "release machine"; emptySystems()
-// holding "vm" makes createVM yield null.
+// holding "vm", or RAF_TEST_NO_VM set (for a program), makes createVM
+// yield null.
 #include "engine/scripting/IScriptingSystem.h"
 #include "samples/common/plugins/TestPlugin.h"
+
+#include <cstdlib>
 
 namespace ruzo {
 namespace test {
@@ -23,7 +26,7 @@ class System : public NotedSystem<scripting::IScriptingSystem> {
 public:
     using NotedSystem::NotedSystem;
     scripting::IVM* createVM() override {
-        if (emptySystems().count("vm") != 0) {
+        if (emptySystems().count("vm") != 0 || std::getenv("RAF_TEST_NO_VM")) {
             note("machine: none");
             return nullptr;
         }
