@@ -6,6 +6,10 @@
 // (see ruzo::native::library_Load). Most plug-in libraries only need to be
 // loaded: they register their creators while loading.
 //
+// Releasing a library never unmaps it: every library stays mapped until the
+// process ends, so that creators it registered and objects it made, which
+// may outlive their Library object, never point into unloaded code.
+//
 // A plug-in that must be started explicitly exports the unmangled function
 // "dynlibStartPlugin" (RUZO_PLUGIN_START below), which returns a new
 // ruzo::base::Plugin owned by the caller, or null when it cannot be made.

@@ -1,5 +1,6 @@
 #include "base/SmartAssert.h"
 
+#include "base/ToString.h"
 #include "base/native/Native.h"
 
 #include <cstdlib>
@@ -89,7 +90,7 @@ void SmartAssertContext::toStream(std::ostream& out) const {
     out << dashes << "\n";
     out << levelWord(mLevel) << "LEVEL ASSERTION FAILED \n";
     out << "Expression: " << mExpression << "\n";
-    out << "File: " << mFile << " (" << mLine << ")\n";
+    out << "File: " << mFile << " (" << toString(mLine) << ")\n";
     for (const std::string& m : mMessages) {
         out << m << "\n";
     }

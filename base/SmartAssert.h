@@ -14,6 +14,7 @@
 #include "base/Export.h"
 
 #include <functional>
+#include <locale>
 #include <map>
 #include <sstream>
 #include <string>
@@ -80,6 +81,7 @@ public:
     template <typename T>
     SmartAssert& captureValue(const T& value, const char* text) {
         std::ostringstream out;
+        out.imbue(std::locale::classic());
         out << value;
         mContext.addValuePair(text ? text : "", out.str());
         return *this;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <limits>
 
 namespace ruzo {
 
@@ -115,9 +116,33 @@ int StringUtil::toInt32(const std::string& text) {
 
 int StringUtil::parseInt(const std::string& text) { return toInt32(text); }
 
-std::size_t StringUtil::toSizeT(const std::string& text) { return toUInt32(text); }
+namespace {
 
-std::uint32_t StringUtil::toUInt32(const std::string& text) { return static_cast<std::uint32_t>(toInt32(text)); }
+// The leading number of text read into the whole range of T, saturating at
+// its maximum. A negative number keeps the atoi reading converted to a
+// 32-bit unsigned value ("-1" gives 4294967295).
+template <class T>
+T toUnsigned(const std::string& text) {
+    const char* start = text.c_str();
+    while (*start == ' ' || (*start >= '\t' && *start <= '\r')) {
+        ++start;
+    }
+    if (*start == '-') {
+        return static_cast<T>(static_cast<std::uint32_t>(StringUtil::toInt32(text)));
+    }
+    errno = 0;
+    const unsigned long long value = strtoull_l(start, nullptr, 10, cLocale());
+    if (errno == ERANGE || value > std::numeric_limits<T>::max()) {
+        return std::numeric_limits<T>::max();
+    }
+    return static_cast<T>(value);
+}
+
+} // namespace
+
+std::size_t StringUtil::toSizeT(const std::string& text) { return toUnsigned<std::size_t>(text); }
+
+std::uint32_t StringUtil::toUInt32(const std::string& text) { return toUnsigned<std::uint32_t>(text); }
 
 bool StringUtil::parseBool(const std::string& text) {
     const std::string lower = toLowerCase(text);

@@ -48,7 +48,9 @@ public:
     static float parseReal(const std::string& text);
     static int toInt32(const std::string& text);
     static int parseInt(const std::string& text);
-    /// toInt32 as a 32-bit unsigned value: "-1" gives 4294967295.
+    /// The leading number read over the whole range of the result's type,
+    /// saturating at its maximum; a negative number gives toInt32's value
+    /// as a 32-bit unsigned value ("-1" gives 4294967295).
     static std::size_t toSizeT(const std::string& text);
     static std::uint32_t toUInt32(const std::string& text);
     /// True for "yes", "1" and "true" in any case; false for anything else.

@@ -2,14 +2,17 @@
 // integer-to-text conversion and the location text of log lines.
 #pragma once
 
+#include <locale>
 #include <sstream>
 #include <string>
 
 namespace ruzo {
 
-/// Decimal text of value: a leading '-' for negatives, no padding.
+/// Decimal text of value: a leading '-' for negatives, no padding and no
+/// digit grouping, whatever the program's locale.
 inline std::string toString(int value) {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out << value;
     return out.str();
 }

@@ -28,11 +28,12 @@ RUZO_BASE_API const char* getApplicationDir();
 /// the program, then next to libbase.so, then on the normal search path; a
 /// name holding a '/' or ending in ".so" is used as given. Throws
 /// ruzo::Exception "Couldn't load library <name>." on failure; a null name
-/// fails an assertion and gives null.
-RUZO_BASE_API void* library_Load(const char* name);
+/// fails an assertion and gives null. A loaded library stays mapped until
+/// the process ends, even after library_Free (see base/Library.h).
+RUZO_BASE_API void* library_Load(const char* filename);
 /// The library's own export of that name, or null (also for a symbol that
 /// only one of the library's dependencies exports). Never throws.
-RUZO_BASE_API void* library_GetSymbol(void* library, const char* name);
+RUZO_BASE_API void* library_GetSymbol(void* library, const char* function);
 /// Releases one reference to the library; null fails an assertion.
 RUZO_BASE_API void library_Free(void* library);
 

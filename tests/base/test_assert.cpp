@@ -1,5 +1,6 @@
 #include "base/SmartAssert.h"
 #include "base/native/Native.h"
+#include "support/GroupingLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,22 @@ TEST(AssertDispatchTest, WarningPrintsAndContinuesWithoutAsking) {
     EXPECT_TRUE(dialog.asked.empty());
     EXPECT_EQ(out, "\n" + kDashes + "\nWARNINGLEVEL ASSERTION FAILED \nExpression: x > 0\nFile: " __FILE__ " (" +
                        std::to_string(line) + ")\nWarning: odd x\n\tx: -1\n" + kDashes + "\n");
+}
+
+TEST(AssertReportTest, LineAndValuesIgnoreTheGlobalLocale) {
+    ruzo::test::GroupingLocale grouping;
+    SmartAssertContext context("x > 0");
+    context.setFileContext("g", 23456);
+    EXPECT_EQ(report(context), kDashes + "\nDEBUGLEVEL ASSERTION FAILED \nExpression: x > 0\nFile: g (23456)\n" +
+                                   kDashes + "\n");
+    DialogAnswer dialog(1);
+    const int big = 1234567;
+    const double half = 0.5;
+    testing::internal::CaptureStdout();
+    RUZO_ASSERT(big < 0, big, half).warning("big");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("\tbig: 1234567\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\thalf: 0.5\n"), std::string::npos) << out;
 }
 
 TEST(AssertDispatchTest, PassingConditionDoesNothing) {

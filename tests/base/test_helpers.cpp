@@ -1,9 +1,11 @@
 #include "base/ToString.h"
 #include "base/Version.h"
+#include "support/GroupingLocale.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -16,6 +18,13 @@ TEST(ToStringTest, Table) {
     for (const auto& c : cases) {
         EXPECT_EQ(ruzo::toString(c.value), c.text);
     }
+    // The same text whatever the program's global locale.
+    ruzo::test::GroupingLocale grouping;
+    std::ostringstream grouped;
+    grouped << 1234567;
+    ASSERT_EQ(grouped.str(), "1,234,567"); // the locale is in effect
+    EXPECT_EQ(ruzo::toString(1234567), "1234567");
+    EXPECT_EQ(ruzo::toString(INT_MIN), "-2147483648");
 }
 
 TEST(LogLocationTest, FileAtLine) {
@@ -26,6 +35,9 @@ TEST(LogLocationTest, FileAtLine) {
     ASSERT_GE(location.size(), expectedTail.size());
     EXPECT_EQ(location.substr(location.size() - expectedTail.size()), expectedTail);
     EXPECT_EQ(location, std::string("File: ") + __FILE__ + expectedTail);
+    ruzo::test::GroupingLocale grouping;
+    const std::string again = std::string("File: x@") + ::ruzo::toString(23456);
+    EXPECT_EQ(again, "File: x@23456");
 }
 
 TEST(VersionTest, IsZeroThreeZero) {

@@ -137,10 +137,18 @@ TEST(NativeLibraryTest, NullArgumentsAssertAndGiveNull) {
     library_Free(lib);
     const std::string out = testing::internal::GetCapturedStdout();
     ruzo::native::detail::setAssertDialogHook(nullptr);
-    EXPECT_NE(out.find("Expression: name\nFile: "), std::string::npos) << out;
-    EXPECT_NE(out.find("Debug: Invalid filename."), std::string::npos);
-    EXPECT_NE(out.find("Debug: Invalid library handle."), std::string::npos);
-    EXPECT_NE(out.find("Debug: Invalid library function."), std::string::npos);
+    // Each report names the argument that was null, then its message.
+    for (const auto& report : {std::make_pair("filename", "Invalid filename."),
+                               std::make_pair("library", "Invalid library handle."),
+                               std::make_pair("function", "Invalid library function.")}) {
+        const std::string::size_type at = out.find(std::string("Expression: ") + report.first + "\nFile: ");
+        ASSERT_NE(at, std::string::npos) << report.first << " in\n" << out;
+        const std::string::size_type line = out.find('\n', out.find("\nFile: ", at) + 1);
+        EXPECT_EQ(out.compare(line + 1, std::string("Debug: ").size() + std::string(report.second).size(),
+                              std::string("Debug: ") + report.second),
+                  0)
+            << report.first << " in\n" << out;
+    }
 }
 
 TEST(NativeCriticalSectionTest, NestedEnterByOneThread) {

@@ -98,19 +98,26 @@ TEST(StringUtilTest, NumberTable) {
         float real;
         int integer;
         unsigned int unsignedValue;
+        std::size_t sizeValue;
     } cases[] = {
-        {"12abc", 12.0f, 12, 12u},
-        {"abc", 0.0f, 0, 0u},
-        {"", 0.0f, 0, 0u},
-        {"-1", -1.0f, -1, 4294967295u},
-        {"  42", 42.0f, 42, 42u},
-        {"+7", 7.0f, 7, 7u},
-        {"1.5", 1.5f, 1, 1u},
-        {"-2.25e2", -225.0f, -2, 4294967294u},
-        {"2147483647", 2147483647.0f, 2147483647, 2147483647u},
-        {"99999999999", 99999999999.0f, 2147483647, 2147483647u},
-        {"-99999999999", -99999999999.0f, -2147483647 - 1, 2147483648u},
-        {"0x10", 16.0f, 0, 0u},
+        {"12abc", 12.0f, 12, 12u, 12u},
+        {"abc", 0.0f, 0, 0u, 0u},
+        {"", 0.0f, 0, 0u, 0u},
+        {"-1", -1.0f, -1, 4294967295u, 4294967295u},
+        {"  42", 42.0f, 42, 42u, 42u},
+        {"+7", 7.0f, 7, 7u, 7u},
+        {"1.5", 1.5f, 1, 1u, 1u},
+        {"-2.25e2", -225.0f, -2, 4294967294u, 4294967294u},
+        {"2147483647", 2147483647.0f, 2147483647, 2147483647u, 2147483647u},
+        // The unsigned readers read the whole unsigned range, then saturate.
+        {"3000000000", 3000000000.0f, 2147483647, 3000000000u, 3000000000u},
+        {"4294967295", 4294967295.0f, 2147483647, 4294967295u, 4294967295u},
+        {" +4294967296", 4294967296.0f, 2147483647, 4294967295u, 4294967296u},
+        {"99999999999", 99999999999.0f, 2147483647, 4294967295u, 99999999999u},
+        {"18446744073709551615", 18446744073709551615.0f, 2147483647, 4294967295u, 18446744073709551615u},
+        {"99999999999999999999", 99999999999999999999.0f, 2147483647, 4294967295u, 18446744073709551615u},
+        {"-99999999999", -99999999999.0f, -2147483647 - 1, 2147483648u, 2147483648u},
+        {"0x10", 16.0f, 0, 0u, 0u},
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(StringUtil::toReal(c.text), c.real) << c.text;
@@ -118,7 +125,7 @@ TEST(StringUtilTest, NumberTable) {
         EXPECT_EQ(StringUtil::toInt32(c.text), c.integer) << c.text;
         EXPECT_EQ(StringUtil::parseInt(c.text), c.integer) << c.text;
         EXPECT_EQ(StringUtil::toUInt32(c.text), c.unsignedValue) << c.text;
-        EXPECT_EQ(StringUtil::toSizeT(c.text), std::size_t(c.unsignedValue)) << c.text;
+        EXPECT_EQ(StringUtil::toSizeT(c.text), c.sizeValue) << c.text;
     }
 }
 

@@ -140,28 +140,31 @@ const char* getApplicationDir() {
     return dir.c_str();
 }
 
-void* library_Load(const char* name) {
-    RUZO_ASSERT(name).debug("Invalid filename.");
-    if (!name) {
+void* library_Load(const char* filename) {
+    RUZO_ASSERT(filename).debug("Invalid filename.");
+    if (!filename) {
         return nullptr;
     }
-    const std::string path = resolveLibrary(name);
+    const std::string path = resolveLibrary(filename);
+    // Libraries stay mapped until the process ends (RTLD_NODELETE): objects
+    // a plug-in made, and creators it registered, may outlive the Library
+    // that loaded it, and must never point into unmapped code.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
-        throw Exception("Couldn't load library " + std::string(name) + ".", std::string(), __FILE__,
+        throw Exception("Couldn't load library " + std::string(filename) + ".", std::string(), __FILE__,
                         __LINE__);
     }
     return handle;
 }
 
-void* library_GetSymbol(void* library, const char* name) {
+void* library_GetSymbol(void* library, const char* function) {
     RUZO_ASSERT(library).debug("Invalid library handle.");
-    RUZO_ASSERT(name).debug("Invalid library function.");
-    if (!library || !name) {
+    RUZO_ASSERT(function).debug("Invalid library function.");
+    if (!library || !function) {
         return nullptr;
     }
     dlerror();
-    void* symbol = dlsym(library, name);
+    void* symbol = dlsym(library, function);
     if (!symbol) {
         return nullptr;
     }
