@@ -10,8 +10,10 @@
 //      order except kAnyTarget; otherwise (source, target).
 // While a processor dispatches, removals wait until the pass ends, so a
 // listener disconnected from inside a handler still hears the rest of the
-// pass. A listener subscribed during a dispatch hears the messages after the
-// one in progress.
+// pass. A listener subscribed during a dispatch into the entry being walked,
+// or into one already walked, hears only the messages after the one in
+// progress; one subscribed into an entry that the dispatch visits later (in
+// the order above) hears the message in progress too.
 //
 // A ListenerConnection names one subscription; it owns nothing and may be
 // copied. disconnect() through any copy removes the subscription once; the
@@ -86,8 +88,16 @@ public:
     ListenerMgr() : processing_(false), version_(0) {}
     ListenerMgr(const ListenerMgr&) = delete;
     ListenerMgr& operator=(const ListenerMgr&) = delete;
-    /// Drops the pending removals, then releases every listener.
-    ~ListenerMgr() {}
+    /// Drops the pending removals, then releases every listener. The table
+    /// is moved out first: a listener whose release disconnects another one
+    /// (through a scoped connection it owns) then finds nothing to remove,
+    /// instead of reaching into a table halfway destroyed.
+    ~ListenerMgr() {
+        pending_.clear();
+        SourceTable table;
+        table.swap(table_);
+        table.clear();
+    }
 
     /// Takes ownership of l and subscribes it under (source, target). A null
     /// l fails the assertion "l" and gives a connection without listener.

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -347,6 +349,75 @@ struct Counted {
     ~Counted() { --*live; }
     int* live;
 };
+
+TEST_F(MsgTest, ListenersSubscribedIntoAnEntryStillAheadHearTheMessageInProgress) {
+    // (kAnySource, t1) is visited before (s1, t1): a listener put there from
+    // the first entry's handler hears the message being dispatched.
+    ImmediateProcessor p;
+    p.subscribe(makeListener<int>([&](const int& v) {
+                    calls.push_back("first" + std::to_string(v));
+                    if (v == 1) {
+                        p.subscribe(hearValue("later"), s1, t1);
+                    }
+                }),
+                kAnySource, t1);
+    p.processMessage<int>(1, s1, t1);
+    EXPECT_EQ(take(), (Calls{"first1", "later1"}));
+}
+
+// Destroying a processor releases its listeners; here one listener owns the
+// scoped connection of another listener of the same (source, target) entry,
+// so releasing the first disconnects the second from inside the teardown.
+template <typename P>
+class MsgTeardownTest : public testing::Test {};
+typedef testing::Types<ImmediateProcessor, SingleQueueProcessor, DoubleQueueProcessor> Processors;
+TYPED_TEST_SUITE(MsgTeardownTest, Processors);
+
+template <typename P>
+void send(P& processor, int value) {
+    if constexpr (std::is_base_of<ImmediateProcessor, P>::value) {
+        processor.processMessage(value, s1, t1);
+    } else {
+        processor.post(value, s1, t1);
+        processor.processMessages();
+    }
+}
+
+TYPED_TEST(MsgTeardownTest, AListenerOwningAnotherOnesScopedConnectionGoesCleanly) {
+    for (bool sameType : {true, false}) {
+        for (bool ownerFirst : {true, false}) {
+            SCOPED_TRACE(std::string(sameType ? "same payload type" : "other payload type") +
+                         (ownerFirst ? ", owner subscribed first" : ", owner subscribed second"));
+            const auto alive = std::make_shared<int>(0);
+            int heard = 0;
+            {
+                Router<TypeParam> router;
+                auto owned = [&] {
+                    if (sameType) {
+                        return router.subscribe(makeListener<int>([alive, &heard](const int&) { ++heard; }), s1, t1);
+                    }
+                    return router.subscribe(makeListener<double>([alive, &heard](const double&) { ++heard; }), s1, t1);
+                };
+                ListenerConnection other;
+                if (!ownerFirst) {
+                    other = owned();
+                }
+                {
+                    auto slot = std::make_shared<std::unique_ptr<ScopedListenerConnection>>();
+                    router.subscribe(makeListener<int>([alive, slot, &heard](const int&) { ++heard; }), s1, t1);
+                    if (ownerFirst) {
+                        other = owned();
+                    }
+                    slot->reset(new ScopedListenerConnection(other));
+                }
+                send(router, 1);
+                EXPECT_EQ(heard, sameType ? 2 : 1);
+                EXPECT_EQ(alive.use_count(), 3);
+            }
+            EXPECT_EQ(alive.use_count(), 1); // both listeners released
+        }
+    }
+}
 
 TEST(MsgQueueLifetimeTest, MessagesLeftInTheQueuesAreFreed) {
     int live = 0;
