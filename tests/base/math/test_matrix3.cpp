@@ -4,6 +4,7 @@
 #include "base/math/Matrix3.h"
 
 #include "matrix_oracles.h"
+#include "support/DebugAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@ TEST(Matrix3Layout, RowByRow) {
 }
 
 TEST(Matrix3Death, ColumnOutOfRange) {
+    RUZO_SKIP_WITHOUT_DEBUG_ASSERTIONS();
     const Matrix3 m = Matrix3::IDENTITY;
     EXPECT_DEATH(m.GetColumn(3), "0 <= iCol && iCol < 3");
 }

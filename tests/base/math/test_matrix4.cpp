@@ -3,6 +3,7 @@
 #include "base/math/Matrix4.h"
 
 #include "matrix_oracles.h"
+#include "support/DebugAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,7 @@ TEST(Matrix4EdgeCases, Matrix3Block) {
 }
 
 TEST(Matrix4Death, RowOutOfRange) {
+    RUZO_SKIP_WITHOUT_DEBUG_ASSERTIONS();
     const Matrix4 m = Matrix4::IDENTITY;
     EXPECT_DEATH(m[4], "iRow < 4");
 }

@@ -2,6 +2,7 @@
 // Hermite polynomials, the global parameter mapping by point count, and the
 // index checks.
 #include "base/math/SimpleSpline.h"
+#include "support/DebugAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,7 @@ TEST(SimpleSplineGlobal, MapsByPointCount) {
 }
 
 TEST(SimpleSplineDeath, IndexChecks) {
+    RUZO_SKIP_WITHOUT_DEBUG_ASSERTIONS();
     const SimpleSpline spline = splineThrough(kLine);
     EXPECT_DEATH(spline.getPoint(3), "Point index is out of bounds!!");
     EXPECT_DEATH(spline.interpolate(3u, 0.5f), "fromIndex out of bounds");

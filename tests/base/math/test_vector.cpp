@@ -3,6 +3,7 @@
 #include "base/math/Vector2.h"
 #include "base/math/Vector3.h"
 #include "base/math/Vector4.h"
+#include "support/DebugAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -158,8 +159,8 @@ TEST(Vector3Basics, ReflectAndPerpendicular) {
     }
 }
 
-#ifndef NDEBUG
 TEST(VectorDeathTest, PreconditionsAssert) {
+    RUZO_SKIP_WITHOUT_DEBUG_ASSERTIONS();
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     Vector3 v(1, 2, 3);
     const Vector3 cv(1, 2, 3);
@@ -172,7 +173,6 @@ TEST(VectorDeathTest, PreconditionsAssert) {
     Vector2 u(1, 2);
     EXPECT_DEATH(u[2] = 0, "i < 2");
 }
-#endif
 
 TEST(Vector4Basics, Table) {
     Vector4 h;
