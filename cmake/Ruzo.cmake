@@ -163,20 +163,25 @@ endfunction()
 # ruzo_add_program_test(<test name> PROGRAM <target> EXPECT <file>
 #                       [STDIN <file or script>] [EXIT code] [STDERR <file>]
 #                       [TIMEOUT s] [NETNS] [DISPLAY] [PICTURE <check.py>]
-#                       [ENV VAR=value ...] [ARGS ...])
+#                       [TRACE <expected trace>] [ENV VAR=value ...] [ARGS ...])
 # Runs a program from its own folder and compares its standard output with
 # an expected transcript (see tests/tools/transcript.py for the patterns).
 # DISPLAY gives it an X display, as for ruzo_add_test. PICTURE sets
 # RUZO_SCREENSHOT to <test name>.png in the test's build folder and, after
 # the transcript check, runs `python3 <check.py> <png>` with tests/tools on
 # PYTHONPATH (see tests/tools/picture.py); a missing PNG fails the test.
+# TRACE sets RUZO_TRACE to <test name>.trace there and matches its lines
+# against the expected file, with the patterns of the transcript.
 function(ruzo_add_program_test name)
-    cmake_parse_arguments(T "NETNS;DISPLAY" "PROGRAM;EXPECT;STDIN;EXIT;STDERR;TIMEOUT;PICTURE" "ENV;ARGS" ${ARGN})
+    cmake_parse_arguments(T "NETNS;DISPLAY" "PROGRAM;EXPECT;STDIN;EXIT;STDERR;TIMEOUT;PICTURE;TRACE" "ENV;ARGS" ${ARGN})
     set(cmd ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/transcript.py
         --program $<TARGET_FILE:${T_PROGRAM}> --expect ${T_EXPECT})
     if(T_PICTURE)
         get_filename_component(check ${T_PICTURE} ABSOLUTE)
         list(APPEND cmd --screenshot ${CMAKE_CURRENT_BINARY_DIR}/${name}.png --picture ${check})
+    endif()
+    if(T_TRACE)
+        list(APPEND cmd --trace ${CMAKE_CURRENT_BINARY_DIR}/${name}.trace --trace-expect ${T_TRACE})
     endif()
     if(T_STDIN)
         list(APPEND cmd --stdin ${T_STDIN})

@@ -189,7 +189,7 @@ class Checks(unittest.TestCase):
 class Runner(unittest.TestCase):
     """transcript.py with --screenshot/--picture around a tiny program."""
 
-    def run_case(self, program, check):
+    def run_case(self, program, check, extra=(), trace_expect=None):
         with tempfile.TemporaryDirectory() as d:
             prog = os.path.join(d, "prog")
             with open(prog, "w") as f:
@@ -205,8 +205,13 @@ class Runner(unittest.TestCase):
             shot = os.path.join(d, "shot.png")
             with open(shot, "wb") as f:
                 f.write(b"left over from an earlier run")
+            args = list(extra)
+            if trace_expect is not None:
+                with open(os.path.join(d, "trace.txt"), "w") as f:
+                    f.write(trace_expect)
+                args += ["--trace", os.path.join(d, "out.trace"), "--trace-expect", os.path.join(d, "trace.txt")]
             result = subprocess.run([sys.executable, os.path.join(TOOLS, "transcript.py"), "--program", prog,
-                                     "--expect", expect, "--screenshot", shot, "--picture", checker],
+                                     "--expect", expect, "--screenshot", shot, "--picture", checker] + args,
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             return result.returncode, result.stdout.decode()
 
@@ -223,6 +228,23 @@ class Runner(unittest.TestCase):
         for name, program, check, code, text in cases:
             with self.subTest(name):
                 rc, out = self.run_case(program, check)
+                self.assertEqual(rc, code, out)
+                self.assertIn(text, out)
+
+
+    def test_trace_and_input(self):
+        traced = self.WRITE + "\nopen(os.environ['RUZO_TRACE'], 'a').write('physics touch 1 2 at 0 0 0\\n')"
+        waits = self.WRITE + "\nsys.stdin.read()"
+        passes = "pass"
+        cases = [
+            ("the trace matches", traced, [], "{{...}}\nphysics touch 1 {{\\d+}} at {{.*}}\n{{...}}\n", 0, "passes"),
+            ("the trace differs", traced, [], "physics touch 2 1 at 0 0 0\n", 1, "differs"),
+            ("input came while it waited", waits, ["--stdin", "@after=0.5:x"], None, 0, "passes"),
+            ("it ended before its input", self.WRITE, ["--stdin", "@after=0.5:x"], None, 1, "ended before"),
+        ]
+        for name, program, extra, trace, code, text in cases:
+            with self.subTest(name):
+                rc, out = self.run_case(program, passes, extra, trace)
                 self.assertEqual(rc, code, out)
                 self.assertIn(text, out)
 

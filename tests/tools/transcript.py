@@ -9,9 +9,14 @@ matches any number of lines (as few as possible).
 Standard input (--stdin):
   absent or @eof       end of input at once (/dev/null)
   @after=S:TEXT        a pipe that stays open S seconds, then receives TEXT
-                       (\\n escapes allowed) and closes
+                       (\\n escapes allowed) and closes; the run fails when
+                       the program has ended before TEXT was due
   @open=S              a pipe that stays open S seconds, then closes
   <path>               the file's contents
+
+Trace (--trace FILE --trace-expect EXPECTED): the program runs with
+RUZO_TRACE=FILE (removed first); the file's lines must then match EXPECTED,
+with the same patterns as standard output.
 
 Screenshot (--screenshot PNG --picture CHECK): the program runs with
 RUZO_SCREENSHOT=PNG (removed first); after the transcript check,
@@ -55,9 +60,13 @@ def match(expected, actual):
     return go(0, 0)
 
 
-def feed(proc, delay, text):
+def feed(proc, delay, text, state=None):
+    """Sends text after delay, then closes; state["ended early"] tells
+    whether the program had ended by then."""
     try:
         time.sleep(delay)
+        if state is not None:
+            state["ended early"] = proc.poll() is not None
         if text:
             proc.stdin.write(text.encode())
             proc.stdin.flush()
@@ -90,6 +99,18 @@ def collect(proc):
     return chunks["out"], chunks["err"]
 
 
+def compare(what, expect_file, actual):
+    """Matches lines against an expected file; prints a diff when they differ."""
+    with open(expect_file, encoding="utf-8") as f:
+        expected = f.read().splitlines()
+    if match(expected, actual):
+        return True
+    print("%s differs from %s:" % (what, expect_file))
+    for d in difflib.unified_diff(expected, actual, "expected", "actual", lineterm=""):
+        print(d)
+    return False
+
+
 def check_picture(check, png):
     """Runs a picture check script on the screenshot; True when it passes."""
     if not os.path.isfile(png):
@@ -115,6 +136,8 @@ def main():
     ap.add_argument("--stdin", default="@eof")
     ap.add_argument("--exit", type=int, default=0)
     ap.add_argument("--stderr")
+    ap.add_argument("--trace")
+    ap.add_argument("--trace-expect")
     ap.add_argument("--screenshot")
     ap.add_argument("--picture")
     ap.add_argument("args", nargs="*")
@@ -133,41 +156,46 @@ def main():
         stdin_arg = open(a.stdin, "rb")
 
     env = dict(os.environ)
-    if a.picture:
-        if not a.screenshot:
-            ap.error("--picture needs --screenshot")
-        a.screenshot = os.path.abspath(a.screenshot)
-        if os.path.exists(a.screenshot):
-            os.remove(a.screenshot)
-        env["RUZO_SCREENSHOT"] = a.screenshot
+    # Files the program writes for the checks: fresh ones for each run.
+    for check, output, variable in ((a.picture, "screenshot", "RUZO_SCREENSHOT"),
+                                    (a.trace_expect, "trace", "RUZO_TRACE")):
+        if not check:
+            continue
+        path = getattr(a, output)
+        if not path:
+            ap.error("the %s check needs --%s" % (output, output))
+        path = os.path.abspath(path)
+        setattr(a, output, path)
+        if os.path.exists(path):
+            os.remove(path)
+        env[variable] = path
 
     proc = subprocess.Popen([program] + a.args, cwd=cwd, stdin=stdin_arg, env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    fed = {}
     if delay is not None:
-        threading.Thread(target=feed, args=(proc, delay, text), daemon=True).start()
+        feeder = threading.Thread(target=feed, args=(proc, delay, text, fed), daemon=True)
+        feeder.start()
         out, err = collect(proc)
+        if a.stdin.startswith("@after="):
+            feeder.join()
     else:
         out, err = proc.communicate()
     out = out.decode(errors="replace")
     err = err.decode(errors="replace")
 
-    ok = True
-    with open(a.expect, encoding="utf-8") as f:
-        expected = f.read().splitlines()
-    actual = out.splitlines()
-    if not match(expected, actual):
-        ok = False
-        print("standard output differs from %s:" % a.expect)
-        for d in difflib.unified_diff(expected, actual, "expected", "actual", lineterm=""):
-            print(d)
+    ok = compare("standard output", a.expect, out.splitlines())
     if a.stderr is not None:
-        with open(a.stderr, encoding="utf-8") as f:
-            exp_err = f.read().splitlines()
-        if not match(exp_err, err.splitlines()):
-            ok = False
-            print("standard error differs from %s:" % a.stderr)
-            for d in difflib.unified_diff(exp_err, err.splitlines(), "expected", "actual", lineterm=""):
-                print(d)
+        ok = compare("standard error", a.stderr, err.splitlines()) and ok
+    if a.trace_expect:
+        traced = []
+        if os.path.isfile(a.trace):
+            with open(a.trace, encoding="utf-8", errors="replace") as f:
+                traced = f.read().splitlines()
+        ok = compare("the trace " + a.trace, a.trace_expect, traced) and ok
+    if fed.get("ended early") and a.stdin.startswith("@after="):
+        ok = False
+        print("the program ended before its input came (%s)" % a.stdin)
     if proc.returncode != a.exit:
         ok = False
         print("exit code %d, expected %d" % (proc.returncode, a.exit))
