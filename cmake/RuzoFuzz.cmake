@@ -2,10 +2,12 @@
 # compiled on its own by clang++ with -fsanitize=fuzzer,address,undefined
 # and run for a bounded time as a CTest test.
 #
-# ruzo_add_fuzz_test(<name> SOURCES ... [LIBS ...] [SECONDS s] [RUNS n])
+# ruzo_add_fuzz_test(<name> SOURCES ... [LIBS ...] [SECONDS s] [RUNS n] [CORPUS dir])
 #   SOURCES are compiled together (paths relative to the calling folder or
 #   absolute); the project root and tests/ are on the include path. The run
 #   stops after SECONDS (default 20) or RUNS inputs (default 2000000).
+#   CORPUS is a folder of seed inputs, copied into the build tree (where
+#   the run adds what it finds) so the source folder stays as it is.
 find_program(RUZO_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
 if(RUZO_CLANGXX)
     message(STATUS "ruzo: fuzz targets with ${RUZO_CLANGXX}")
@@ -14,7 +16,7 @@ else()
 endif()
 
 function(ruzo_add_fuzz_test name)
-    cmake_parse_arguments(F "" "SECONDS;RUNS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(F "" "SECONDS;RUNS;CORPUS" "SOURCES;LIBS" ${ARGN})
     if(NOT RUZO_CLANGXX)
         return()
     endif()
@@ -32,7 +34,7 @@ function(ruzo_add_fuzz_test name)
     # One clang command builds the whole target, so it depends on every
     # header it might read.
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/base/*.h
-        ${PROJECT_SOURCE_DIR}/net/*.h ${PROJECT_SOURCE_DIR}/tests/*.h)
+        ${PROJECT_SOURCE_DIR}/net/*.h ${PROJECT_SOURCE_DIR}/engine/*.h ${PROJECT_SOURCE_DIR}/tests/*.h)
     set(out ${CMAKE_CURRENT_BINARY_DIR}/${name})
     add_custom_command(OUTPUT ${out}
         COMMAND ${RUZO_CLANGXX} -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined
@@ -44,8 +46,14 @@ function(ruzo_add_fuzz_test name)
     add_custom_target(${name}_target ALL DEPENDS ${out})
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
     file(MAKE_DIRECTORY ${work})
+    set(corpus)
+    if(F_CORPUS)
+        get_filename_component(seeds ${F_CORPUS} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(COPY ${seeds}/ DESTINATION ${work}/corpus)
+        set(corpus ${work}/corpus)
+    endif()
     add_test(NAME ${name}
-        COMMAND ${out} -max_total_time=${F_SECONDS} -runs=${F_RUNS} -artifact_prefix=${work}/
+        COMMAND ${out} -max_total_time=${F_SECONDS} -runs=${F_RUNS} -artifact_prefix=${work}/ ${corpus}
         WORKING_DIRECTORY ${work})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz
         ENVIRONMENT "${RUZO_TEST_ENV}")

@@ -12,6 +12,7 @@
 #include "engine/physics/IActor.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,158 @@ TEST_F(ModelWorldTest, MovableLinkMovesTheNodeAfterAPhysicsStep) {
     EXPECT_LT(node->getPosition().y, 4.8f);
     EXPECT_EQ(node->getPosition(), actor->getPosition());
     EXPECT_EQ(node->getOrientation(), actor->getOrientation());
+}
+
+// --- The demos' descriptions, from the media the demos read ---
+
+const char* kM1 = "graphics/dotScene:name=gfx;file=../../media/samples/dotScene/DotScene1.scene";
+const char* kM2 =
+    "graphics/dotScene:name=baseGraphical;file=../../media/samples/dotLink/DynTest/DotScene1.scene|"
+    "physics/dotXODE:name=basePhysical;file=../../media/samples/dotLink/DynTest/DotScene1.xode|"
+    "model/dotLink:file=../../media/samples/dotLink/DynTest/DotScene1.link";
+
+class DemoModelTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        mManager.reset(new ModelManager);
+        mManager->setCreationContext_GraphicalWorld(mGWorld);
+        mManager->setCreationContext_PhysicalWorld(mPWorld);
+        mManager->setCreationContext_CentralController(&mController);
+    }
+    void TearDown() override { mManager.reset(); }
+
+    std::unique_ptr<ModelManager> mManager;
+};
+
+TEST_F(DemoModelTest, SceneModelHasItsNodesAndEntities) {
+    Model* m1 = mManager->createModel("m1", kM1);
+    ASSERT_EQ(m1->getComponents().size(), 1u);
+    auto* gfx = dynamic_cast<Graphical*>(m1->getComponentByTag("gfx"));
+    ASSERT_NE(gfx, nullptr);
+    ASSERT_EQ(gfx->getSceneNodes().size(), 2u);
+    EXPECT_EQ(gfx->getSceneNodes()[0].name, "block");
+    EXPECT_TRUE(gfx->getSceneNodes()[0].top);
+    EXPECT_EQ(gfx->getSceneNodes()[1].name, "ball");
+    EXPECT_FALSE(gfx->getSceneNodes()[1].top);
+    EXPECT_EQ(gfx->getEntities().size(), 2u);
+    ruzo::graphics::ISceneNode* block = gfx->getSceneNode("block");
+    EXPECT_EQ(block->getPosition(), Vector3(0, 25, 0));
+    EXPECT_EQ(block->getScale(), Vector3(0.5f, 0.5f, 0.5f));
+    gfx->translate(Vector3(40, 20, 0));
+    EXPECT_EQ(block->getPosition(), Vector3(40, 45, 0));
+    const Vector3 ball = gfx->getSceneNode("ball")->getGlobalPosition();
+    EXPECT_NEAR(ball.x, 40, 1e-3);
+    EXPECT_NEAR(ball.y, 95, 1e-3); // 100 units up in the block's half scale
+}
+
+TEST_F(DemoModelTest, TemplateModelsOfOneFileAreSeparate) {
+    ASSERT_TRUE(mManager->loadTemplatesFromDotModel("../../media/samples/dotLink/DynTest/DotScene1.model"));
+    Model* m1 = mManager->createModel("m1", kM1);
+    Model* m3 = mManager->createModelFromTemplate("m3", "dotscene1");
+    auto* g1 = dynamic_cast<Graphical*>(m1->getComponentByTag("gfx"));
+    auto* g3 = dynamic_cast<Graphical*>(m3->getComponentByTag("gfx"));
+    ASSERT_NE(g3, nullptr);
+    g3->translate(Vector3(-100, 100, -200));
+    EXPECT_NE(g1->getSceneNode("block"), g3->getSceneNode("block"));
+    EXPECT_EQ(g1->getSceneNode("block")->getPosition(), Vector3(0, 25, 0));
+    EXPECT_EQ(g3->getSceneNode("block")->getPosition(), Vector3(-100, 125, -200));
+    Model* whole = mManager->createModelFromTemplate("whole", "dyntest");
+    EXPECT_EQ(whole->getLinks().size(), 2u);
+}
+
+TEST_F(DemoModelTest, LinkedModelFollowsItsBodiesAfterAPhysicsStep) {
+    Model* m2 = mManager->createModel("m2", kM2);
+    ASSERT_EQ(m2->getComponents().size(), 3u);
+    auto* gfx = dynamic_cast<Graphical*>(m2->getComponentByTag("baseGraphical"));
+    auto* phy = dynamic_cast<Physical*>(m2->getComponentByTag("basePhysical"));
+    ASSERT_NE(gfx, nullptr);
+    ASSERT_NE(phy, nullptr);
+    EXPECT_NE(m2->getComponentByTag(""), nullptr); // the links' component has no tag
+    ASSERT_EQ(phy->getActors().size(), 3u);
+    EXPECT_EQ(phy->getActors()[2].name, "ground");
+    EXPECT_EQ(phy->getActor("ground")->getType(), ruzo::physics::AT_STATIC);
+    EXPECT_EQ(phy->getJoints().size(), 1u);
+    EXPECT_EQ(m2->getLinks().size(), 2u);
+    EXPECT_EQ(phy->getActor("box")->getBody()->getMass(), 2.0f);
+
+    mPWorld->setGlobalGravity(Vector3(0, -100, 0));
+    for (int i = 0; i < 4; ++i)
+        mPWorld->step(0.25f);
+    EXPECT_EQ(gfx->getSceneNode("boxNode")->getPosition(), Vector3(-250, 150, 0)); // no update yet
+    mController.fireUpdateSignal(0, 0.1f);
+    const Vector3 box = phy->getActor("box")->getPosition();
+    EXPECT_LT(box.y, 110.0f);
+    EXPECT_EQ(gfx->getSceneNode("boxNode")->getPosition(), box);
+    const Vector3 ball = gfx->getSceneNode("ballNode")->getPosition();
+    EXPECT_LT(ball.y, 70.0f);
+    EXPECT_NEAR(ball.x, 250, 1e-3); // on its slider
+}
+
+TEST_F(DemoModelTest, BadLinksAndScenesKeepNoModel) {
+    const std::string xode = "../../media/samples/dotLink/DynTest/DotScene1.xode";
+    const std::string scene = "../../media/samples/dotLink/DynTest/DotScene1.scene";
+    modeltest::writeFile("model_badnode.link",
+                         "<dotLink>\n<link><source actor='box'/><target node='lid'/></link></dotLink>");
+    modeltest::writeFile("model_badactor.link",
+                         "<dotLink>\n\n<link><source actor='wheel'/><target node='boxNode'/></link></dotLink>");
+    modeltest::writeFile("model_badkind.link",
+                         "<dotLink><link kind='ruzo.glue'><source actor='box'/><target node='boxNode'/></link></dotLink>");
+    modeltest::writeFile("model_badtag.link",
+                         "<dotLink><link><source physical='other' actor='box'/><target node='boxNode'/></link></dotLink>");
+    modeltest::writeFile("model_badmesh.scene", "<scene><nodes><node><entity meshFile='nothing.mesh'/></node></nodes></scene>");
+    const struct {
+        std::string description;
+        std::string message;
+    } cases[] = {
+        {"graphics/dotScene:name=g;file=" + scene + "|physics/dotXODE:name=p;file=" + xode +
+             "|model/dotLink:file=model_badnode.link",
+         "model_badnode.link:2: no scene node 'lid' in the graphics component 'g'"},
+        {"graphics/dotScene:name=g;file=" + scene + "|physics/dotXODE:name=p;file=" + xode +
+             "|model/dotLink:file=model_badactor.link",
+         "model_badactor.link:3: no actor 'wheel' in the physics component 'p'"},
+        {"graphics/dotScene:file=" + scene + "|physics/dotXODE:file=" + xode + "|model/dotLink:file=model_badkind.link",
+         "model_badkind.link:1: unknown link kind 'ruzo.glue'"},
+        {"graphics/dotScene:file=" + scene + "|physics/dotXODE:file=" + xode + "|model/dotLink:file=model_badtag.link",
+         "model_badtag.link:1: the model 'bad' has no physics component 'other'"},
+        {"graphics/dotScene:file=" + scene + "|model/dotLink:file=model_badnode.link",
+         "model_badnode.link:2: the model 'bad' has no physics component"},
+        {"graphics/dotScene:file=model_missing.scene", "model_missing.scene:0: cannot be read: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(messageOf([&] { mManager->createModel("bad", c.description); }), c.message) << c.description;
+        EXPECT_EQ(mManager->getModel("bad"), nullptr);
+    }
+    // The graphics module's own refusal comes through as it is.
+    EXPECT_NE(messageOf([&] { mManager->createModel("bad", "graphics/dotScene:file=model_badmesh.scene"); }),
+              "(nothing thrown)");
+    EXPECT_TRUE(mManager->getModels().empty());
+    mController.fireUpdateSignal(0, 0.1f); // no link of a failed model is left behind
+}
+
+TEST_F(DemoModelTest, ModelsMayBeClearedBeforeOrAfterTheirWorlds) {
+    mManager->createModel("m2", kM2);
+    mPWorld->step(0.25f);
+    mController.fireUpdateSignal(0, 0.1f);
+    mManager->clear(); // before the worlds
+    mController.fireUpdateSignal(0, 0.1f);
+    mPWorld->step(0.25f);
+
+    mManager->createModel("m2", kM2);
+    mManager->createModel("m1", kM1);
+    mGWorld.reset();
+    mPWorld.reset();
+    mManager->clear(); // after the worlds: nodes and entities are still deleted, actors are not touched
+    mController.fireUpdateSignal(0, 0.1f);
+}
+
+TEST_F(DemoModelTest, ModelsMayOutliveTheirController) {
+    auto controller = std::make_unique<ruzo::model::CentralControllerBase>();
+    mManager->setCreationContext_CentralController(controller.get());
+    mManager->createModel("m2", kM2);
+    controller->fireUpdateSignal(0, 0.1f);
+    controller.reset();
+    mManager->clear();
 }
 
 } // namespace
