@@ -1,10 +1,12 @@
 #include "engine/vehicle/GenericVehicle.h"
 
+#include "engine/common/Trace.h"
 #include "engine/physics/IBody.h"
 #include "engine/physics/IShape.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace ruzo {
 namespace vehicle {
@@ -189,7 +191,10 @@ GenericVehicle::~GenericVehicle() {
     mWorld.destroyActor(mChassis);
 }
 
-void GenericVehicle::update(float /*seconds*/) {
+void GenericVehicle::update(float seconds) {
+    if (std::isfinite(seconds) && seconds > 0) {
+        traceEverySecond(seconds);
+    }
     physics::IBody* body = mChassis->getBody();
     const Quaternion pose = mChassis->getOrientation();
     const Vector3 up = pose * kUp;
@@ -232,6 +237,25 @@ void GenericVehicle::update(float /*seconds*/) {
             body->addTorque(kUp * (-value * s.torque), physics::IBody::F_BODY);
         }
     }
+}
+
+void GenericVehicle::traceEverySecond(float seconds) {
+    if (!engine::tracing()) {
+        return;
+    }
+    mSinceTrace += seconds;
+    if (mTraced && mSinceTrace < 1.0f) {
+        return;
+    }
+    mTraced = true;
+    mSinceTrace = 0.0f;
+    // The heading: degrees about the up axis from -z, positive to the left.
+    const Vector3 p = mChassis->getPosition();
+    const Vector3 f = mChassis->getOrientation() * kForward;
+    char line[160];
+    std::snprintf(line, sizeof line, "vehicle %s at %.2f %.2f %.2f heading %.1f", mDesc.name.c_str(), p.x, p.y, p.z,
+                  std::atan2(-f.x, -f.z) * 180.0 / M_PI);
+    engine::trace(line);
 }
 
 IMountPoint* GenericVehicle::getMountPoint(const std::string& name) {

@@ -51,6 +51,10 @@ private:
     class Engine;
     class Mount;
 
+    /// With RUZO_TRACE, a line with the chassis' position and heading at
+    /// the first update and then once per second of updates.
+    void traceEverySecond(float seconds);
+
     VehicleTemplate mDesc;
     physics::IWorld& mWorld;
     physics::IActor* mChassis = nullptr;
@@ -60,6 +64,8 @@ private:
     /// Steering per group, -1 to 1; a group exists when a wheel or a
     /// steering torque names it.
     std::map<int, float> mSteering;
+    float mSinceTrace = 0.0f;
+    bool mTraced = false;
 };
 
 } // namespace vehicle
