@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -313,6 +314,7 @@ TEST(GuiPluginStartDeathTest, TheAdapterWithoutAWindowStopsWithAClearError) {
     EXPECT_EXIT(
         {
             dup2(STDERR_FILENO, STDOUT_FILENO);
+            std::freopen("/dev/null", "r", stdin);
             GuiSystem gui;
             gui.startWithAdapter();
         },
