@@ -281,6 +281,13 @@ def assert_close(rgb, expected, tol, what="colour"):
         raise AssertionError("%s %s is not within %s of %s (off by %.1f)" % (what, _fmt(rgb), tol, _fmt(expected), off))
 
 
+def assert_not_close(rgb, other, tol, what="colour"):
+    """Some channel of `rgb` lies more than `tol` from `other`."""
+    off = max(abs(a - b) for a, b in zip(rgb, other))
+    if off <= tol:
+        raise AssertionError("%s %s is within %s of %s (off by %.1f only)" % (what, _fmt(rgb), tol, _fmt(other), off))
+
+
 def assert_brighter(a, b, margin=0, what="first"):
     """`a` is brighter than `b` by more than `margin` in luma; each is an
     (r, g, b) colour or a luma."""

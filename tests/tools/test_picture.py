@@ -178,6 +178,9 @@ class Checks(unittest.TestCase):
         picture.assert_close((100, 120, 90), (110, 115, 95), 10)
         with self.assertRaisesRegex(AssertionError, r"not within 10 of .*off by 11"):
             picture.assert_close((100, 120, 90), (111, 115, 95), 10)
+        picture.assert_not_close((100, 120, 90), (111, 115, 95), 10)
+        with self.assertRaisesRegex(AssertionError, r"is within 10 of .*off by 10.0 only"):
+            picture.assert_not_close((100, 120, 90), (110, 115, 95), 10)
         picture.assert_brighter((120, 120, 120), (100, 100, 100))
         picture.assert_brighter(50.0, 40.0, margin=5)
         with self.assertRaisesRegex(AssertionError, "not brighter"):
