@@ -92,6 +92,8 @@ public:
     Vector3 getGlobalPosition() override { return mActor->getPosition(); }
     Quaternion getGlobalOrientation() override { return mActor->getOrientation(); }
 
+    physics::IActor* getActor() override { return mActor; }
+
     const VehicleTemplate::Wheel& desc() const { return mDesc; }
     physics::IActor* actor() const { return mActor; }
     physics::IJoint* joint() const { return mJoint; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/Movable.h"
+#include "engine/physics/Fwd.h"
 #include "engine/vehicle/Export.h"
 
 #include <string>
@@ -25,6 +26,8 @@ public:
     /// again, from the vehicle's next update. A braked wheel is not driven.
     virtual void brake(float amount) = 0;
     virtual float getBrake() const = 0;
+    /// The wheel's physics actor (it belongs to the physics world).
+    virtual physics::IActor* getActor() = 0;
 };
 
 } // namespace vehicle

@@ -1,5 +1,6 @@
 // The vehicle module on the ODE physics plug-in: template files good and
 // bad, and the demo's car and jet driven on a ground plane.
+#include "base/Exception.h"
 #include "base/Library.h"
 #include "base/Log.h"
 #include "base/templates/Registry.h"
@@ -10,6 +11,9 @@
 #include "engine/vehicle/IMountPoint.h"
 #include "engine/vehicle/IVehicle.h"
 #include "engine/vehicle/IWheel.h"
+#include "engine/vehicle/VehicleModelComponent.h"
+#include "engine/model/ModelManager.h"
+#include "engine/model/Physical.h"
 
 #include <gtest/gtest.h>
 
@@ -499,6 +503,56 @@ TEST_F(VehicleTest, GoodTemplateFileWithEveryValue) {
     ASSERT_NE(cart, nullptr);
     cart->setSteering(2, 0.5f);
     EXPECT_EQ(cart->getSteering(2), 0.5f);
+}
+
+TEST_F(VehicleTest, ModelComponentMakesTheVehicleOfItsTemplate) {
+    ruzo::model::ModelManager manager;
+    manager.setCreationContext_PhysicalWorld(mWorld.get());
+    manager.setCreationContext_NamedParameter("vehicleSystem", std::any(static_cast<IVehicleSystem*>(&mSystem)));
+    ruzo::model::Model* model =
+        manager.createModel("theCar", "physics/empty:name=p|ruzo/dotVehicle:name=veh;template=carvix;physical=p");
+    ASSERT_NE(model, nullptr);
+    auto* component = dynamic_cast<VehicleModelComponent*>(model->getComponentByTag("veh"));
+    ASSERT_NE(component, nullptr);
+    IVehicle* car = component->getVehicle();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->getName(), "carvix");
+    auto* physical = dynamic_cast<ruzo::model::Physical*>(model->getComponentByTag("p"));
+    ASSERT_NE(physical, nullptr);
+    EXPECT_EQ(physical->getActor("chassis"), car->getChassisActor());
+    EXPECT_EQ(physical->getActor("leftRearWheel"), car->getWheel("leftRearWheel")->getActor());
+    EXPECT_EQ(physical->getActors().size(), 5u);
+
+    struct Bad {
+        const char* name;
+        const char* description;
+        bool withSystem;
+        const char* message; // a part of the exception's message
+    };
+    const Bad bad[] = {
+        {"unknown template", "ruzo/dotVehicle:name=veh;template=bus", true, "no vehicle template \"bus\" is loaded"},
+        {"no template", "ruzo/dotVehicle:name=veh", true, "template"},
+        {"no vehicle system", "ruzo/dotVehicle:name=veh;template=jet", false, "\"vehicleSystem\""},
+        {"no such Physical", "graphics/empty:name=g|ruzo/dotVehicle:name=veh;template=jet;physical=g", true,
+         "the model has no Physical component \"g\""},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.name);
+        ruzo::model::ModelManager other;
+        other.setCreationContext_PhysicalWorld(mWorld.get());
+        if (b.withSystem) {
+            other.setCreationContext_NamedParameter("vehicleSystem", std::any(static_cast<IVehicleSystem*>(&mSystem)));
+        }
+        try {
+            other.createModel("m", b.description);
+            ADD_FAILURE() << "no exception";
+        } catch (ruzo::Exception& e) {
+            EXPECT_NE(e.getMessage().find(b.message), std::string::npos) << e.getMessage();
+        }
+        EXPECT_TRUE(other.getModels().empty());
+    }
+    // Clearing the model frees the vehicle and its actors in the world.
+    manager.clear();
 }
 
 } // namespace
