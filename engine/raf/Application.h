@@ -106,9 +106,6 @@ public:
     /// The first system of each kind in configuration order; null without.
     graphics::IGraphicsSystem* getFirstGraphicsSystem();
     physics::IPhysicsSystem* getFirstPhysicsSystem();
-    /// Every input system, in configuration order, for the frame loop.
-    void updateInputSystems();
-
     /// The configuration's extra object, held for the run.
     SharedPtr<void> getExtraObject();
 
@@ -123,6 +120,9 @@ private:
     friend class RtMainState;
     /// Names the step the run is in, for the report of an exception.
     void setStage(const std::string& stage);
+    /// Updates every input system (in configuration order), then the event
+    /// generators: the start of each frame.
+    void updateInputSystems();
 
     std::unique_ptr<Run> mRun;
     input::KeyboardEventGenerator mKeyboardEvents;
