@@ -3,6 +3,9 @@
 #include "raf/ApplicationConfiguration.h"
 #include "samples/raf_demo/RafDemo.h"
 #include "samples/raf_minimal/RafMinimal.h"
+#ifdef RAF_TEST_VEHICLE_DEMO
+#include "samples/vehicle_demo/VehicleDemo.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -51,10 +54,15 @@ struct ProgramTable {
 TEST(RafConfiguration, ProgramsAnswerTheirTables) {
     raf_demo::TheConfiguration demo;
     raf_minimal::TheConfiguration minimal;
-    const ProgramTable tables[] = {
+    std::vector<ProgramTable> tables{
         {"raf_demo", &demo, {"scriptingLua", "graphicsOgre", "inputOgre"}, {"ogre3d"}, {"lua"}, {}, {"ogre"}},
         {"raf_minimal", &minimal, {"scriptingLua"}, {}, {"lua"}, {}, {}},
     };
+#ifdef RAF_TEST_VEHICLE_DEMO
+    vehicle_demo::TheConfiguration vehicle;
+    tables.push_back(
+        {"vehicle_demo", &vehicle, {"graphicsOgre", "inputOgre", "physicsOde"}, {"ogre3d"}, {}, {"ode"}, {"ogre"}});
+#endif
     for (const ProgramTable& t : tables) {
         SCOPED_TRACE(t.program);
         EXPECT_EQ(t.libraries, names(t.config->getLibraries()));
