@@ -57,6 +57,35 @@ void sweepRotation(float fY, float fZ, float& rfC, float& rfS) {
     }
 }
 
+// The power of two that brings the matrix's largest element into [0.5, 1),
+// so that the squares and fourth powers the decompositions form can neither
+// overflow nor underflow; 0 for the zero matrix and for non-finite input.
+int magnitudeExponent(const Matrix3& rkM) {
+    float fMax = 0.0f;
+    for (int iRow = 0; iRow < 3; ++iRow) {
+        for (int iCol = 0; iCol < 3; ++iCol) {
+            fMax = std::max(fMax, std::fabs(rkM[iRow][iCol]));
+        }
+    }
+    int iExponent = 0;
+    if (fMax > 0.0f && std::isfinite(fMax)) {
+        std::frexp(fMax, &iExponent);
+    }
+    return iExponent;
+}
+
+// The matrix times 2^iExponent: exact, but for elements that fall below the
+// smallest float (far below rounding of the largest one).
+Matrix3 scaledByPowerOfTwo(const Matrix3& rkM, int iExponent) {
+    Matrix3 kResult;
+    for (int iRow = 0; iRow < 3; ++iRow) {
+        for (int iCol = 0; iCol < 3; ++iCol) {
+            kResult[iRow][iCol] = std::ldexp(rkM[iRow][iCol], iExponent);
+        }
+    }
+    return kResult;
+}
+
 // The unit (c, s) = (a, b) / |(a, b)|, or the identity for a zero pair.
 void unitPair(float fA, float fB, float& rfC, float& rfS) {
     const float fLength = std::hypot(fA, fB);
@@ -226,18 +255,23 @@ void Matrix3::ToAxisAngle(Vector3& rkAxis, float& rfRadians) const {
     // vanishes and rounding decides its direction, so from there on the
     // axis comes from the symmetric part n n^T = (M + M^T - 2 cos(a) I) /
     // (2 (1 - cos(a))), with the sign taken from the antisymmetric part.
+    // The angle comes from both parts, atan2(sin, cos) with the sine from
+    // the antisymmetric part's length: the cosine alone (an arc-cosine of
+    // the trace) loses small angles, where it rounds to 1.
     const float fTrace = m[0][0] + m[1][1] + m[2][2];
     const float fCos = 0.5f * (fTrace - 1.0f);
-    rfRadians = Math::ACos(fCos);
+    const Vector3 kAntisymmetric(m[2][1] - m[1][2], m[0][2] - m[2][0], m[1][0] - m[0][1]);
+    const float fTwiceSin = kAntisymmetric.length();
+    rfRadians = Math::ATan2(0.5f * fTwiceSin, fCos);
 
     if (!(rfRadians > 0.0f)) {
         rkAxis = Vector3(1.0f, 0.0f, 0.0f);
         return;
     }
-    const Vector3 kAntisymmetric(m[2][1] - m[1][2], m[0][2] - m[2][0], m[1][0] - m[0][1]);
     if (rfRadians < kSymmetricAxisAngle) {
-        rkAxis = kAntisymmetric;
-        rkAxis.normalise();
+        // Divided here: normalise() leaves vectors as short as a small
+        // rotation's part unchanged.
+        rkAxis = kAntisymmetric * (1.0f / fTwiceSin);
         return;
     }
 
@@ -511,7 +545,11 @@ void Matrix3::GolubKahanStep(Matrix3& kA, Matrix3& kL, Matrix3& kR) {
 }
 
 void Matrix3::SingularValueDecomposition(Matrix3& kL, Vector3& kS, Matrix3& kR) const {
-    Matrix3 kA = *this;
+    // The sweep runs on the matrix scaled to a largest element near 1 (its
+    // shift is formed from fourth powers of the elements); the singular
+    // values are scaled back at the end.
+    const int iExponent = magnitudeExponent(*this);
+    Matrix3 kA = scaledByPowerOfTwo(*this, -iExponent);
     Bidiagonalize(kA, kL, kR);
     clearOutsideBand(kA);
 
@@ -548,7 +586,7 @@ void Matrix3::SingularValueDecomposition(Matrix3& kL, Vector3& kS, Matrix3& kR) 
         kS = Vector3(kA[0][0], kA[1][1], kA[2][2]);
     }
 
-    // Make the singular values non-negative.
+    // Make the singular values non-negative, at the matrix's own scale.
     for (int iRow = 0; iRow < 3; ++iRow) {
         if (kS[iRow] < 0.0f) {
             kS[iRow] = -kS[iRow];
@@ -556,6 +594,7 @@ void Matrix3::SingularValueDecomposition(Matrix3& kL, Vector3& kS, Matrix3& kR) 
                 kR[iRow][iCol] = -kR[iRow][iCol];
             }
         }
+        kS[iRow] = std::ldexp(kS[iRow], iExponent);
     }
 }
 
@@ -600,62 +639,122 @@ void Matrix3::Orthonormalize() {
 }
 
 void Matrix3::QDUDecomposition(Matrix3& kQ, Vector3& kD, Vector3& kU) const {
-    // Gram-Schmidt on the columns builds Q; R = Q^T M is upper triangular.
-    float fInvLength = Math::InvSqrt(m[0][0] * m[0][0] + m[1][0] * m[1][0] + m[2][0] * m[2][0]);
-    kQ[0][0] = m[0][0] * fInvLength;
-    kQ[1][0] = m[1][0] * fInvLength;
-    kQ[2][0] = m[2][0] * fInvLength;
-
-    float fDot = kQ[0][0] * m[0][1] + kQ[1][0] * m[1][1] + kQ[2][0] * m[2][1];
-    kQ[0][1] = m[0][1] - fDot * kQ[0][0];
-    kQ[1][1] = m[1][1] - fDot * kQ[1][0];
-    kQ[2][1] = m[2][1] - fDot * kQ[2][0];
-    fInvLength = Math::InvSqrt(kQ[0][1] * kQ[0][1] + kQ[1][1] * kQ[1][1] + kQ[2][1] * kQ[2][1]);
-    kQ[0][1] *= fInvLength;
-    kQ[1][1] *= fInvLength;
-    kQ[2][1] *= fInvLength;
-
-    fDot = kQ[0][0] * m[0][2] + kQ[1][0] * m[1][2] + kQ[2][0] * m[2][2];
-    kQ[0][2] = m[0][2] - fDot * kQ[0][0];
-    kQ[1][2] = m[1][2] - fDot * kQ[1][0];
-    kQ[2][2] = m[2][2] - fDot * kQ[2][0];
-    fDot = kQ[0][1] * m[0][2] + kQ[1][1] * m[1][2] + kQ[2][1] * m[2][2];
-    kQ[0][2] -= fDot * kQ[0][1];
-    kQ[1][2] -= fDot * kQ[1][1];
-    kQ[2][2] -= fDot * kQ[2][1];
-    fInvLength = Math::InvSqrt(kQ[0][2] * kQ[0][2] + kQ[1][2] * kQ[1][2] + kQ[2][2] * kQ[2][2]);
-    kQ[0][2] *= fInvLength;
-    kQ[1][2] *= fInvLength;
-    kQ[2][2] *= fInvLength;
+    // Gram-Schmidt on the columns builds Q, in double precision and with
+    // each column orthogonalised twice against the ones before, so that Q is
+    // orthonormal however nearly dependent the columns are. A column left
+    // with nothing (a rank-deficient matrix) is replaced by a unit vector
+    // orthogonal to the ones before and, where possible, to what the later
+    // columns still add, so that Q D U keeps rebuilding the matrix.
+    // R = Q^T M is upper triangular.
+    double adQ[3][3]; // adQ[c]: column c of Q
+    double adM[3][3]; // adM[c]: column c of the matrix
+    for (int iCol = 0; iCol < 3; ++iCol) {
+        for (int k = 0; k < 3; ++k) {
+            adM[iCol][k] = m[k][iCol];
+        }
+    }
+    auto orthogonalise = [&adQ](double adV[3], int iCount) {
+        for (int iPass = 0; iPass < 2; ++iPass) {
+            for (int iPrev = 0; iPrev < iCount; ++iPrev) {
+                const double dDot = adQ[iPrev][0] * adV[0] + adQ[iPrev][1] * adV[1] + adQ[iPrev][2] * adV[2];
+                for (int k = 0; k < 3; ++k) {
+                    adV[k] -= dDot * adQ[iPrev][k];
+                }
+            }
+        }
+        return std::sqrt(adV[0] * adV[0] + adV[1] * adV[1] + adV[2] * adV[2]);
+    };
+    auto cross = [](const double adA[3], const double adB[3], double adOut[3]) {
+        adOut[0] = adA[1] * adB[2] - adA[2] * adB[1];
+        adOut[1] = adA[2] * adB[0] - adA[0] * adB[2];
+        adOut[2] = adA[0] * adB[1] - adA[1] * adB[0];
+    };
+    auto usable = [](double dLength) { return dLength > 0.0 && std::isfinite(dLength); };
+    // Far above double rounding, far below anything a float column holds.
+    constexpr double kDependent = 1e-12;
+    // A unit axis least along the vector (x for the zero vector).
+    auto awayFrom = [](const double adV[3], double adOut[3]) {
+        int iAxis = 0;
+        for (int k = 1; k < 3; ++k) {
+            if (std::fabs(adV[k]) < std::fabs(adV[iAxis])) {
+                iAxis = k;
+            }
+        }
+        adOut[0] = adOut[1] = adOut[2] = 0.0;
+        adOut[iAxis] = 1.0;
+    };
+    for (int iCol = 0; iCol < 3; ++iCol) {
+        double adV[3] = {adM[iCol][0], adM[iCol][1], adM[iCol][2]};
+        const double dColumn = std::sqrt(adV[0] * adV[0] + adV[1] * adV[1] + adV[2] * adV[2]);
+        double dLength = orthogonalise(adV, iCol);
+        // What is left of a dependent column is rounding, whose direction
+        // means nothing (it may even lie along an earlier column).
+        if (!usable(dLength) || dLength <= kDependent * dColumn) {
+            if (iCol == 0) {
+                // Across both later columns, else away from the one there is.
+                cross(adM[1], adM[2], adV);
+                if (!usable(orthogonalise(adV, 0))) {
+                    const bool bSecond = adM[1][0] != 0.0 || adM[1][1] != 0.0 || adM[1][2] != 0.0;
+                    double adAway[3];
+                    awayFrom(bSecond ? adM[1] : adM[2], adAway);
+                    cross(bSecond ? adM[1] : adM[2], adAway, adV);
+                    if (!usable(orthogonalise(adV, 0))) {
+                        adV[0] = 1.0;
+                        adV[1] = adV[2] = 0.0;
+                    }
+                }
+            } else if (iCol == 1) {
+                // Across the first and what the third adds to it.
+                double adRest[3] = {adM[2][0], adM[2][1], adM[2][2]};
+                const double dRest = orthogonalise(adRest, 1);
+                if (dRest <= kDependent * std::sqrt(adM[2][0] * adM[2][0] + adM[2][1] * adM[2][1] + adM[2][2] * adM[2][2])) {
+                    adRest[0] = adRest[1] = adRest[2] = 0.0;
+                }
+                cross(adQ[0], adRest, adV);
+                if (!usable(orthogonalise(adV, 1))) {
+                    double adAway[3];
+                    awayFrom(adQ[0], adAway);
+                    cross(adQ[0], adAway, adV);
+                }
+            } else {
+                cross(adQ[0], adQ[1], adV);
+            }
+            dLength = orthogonalise(adV, iCol);
+        }
+        for (int k = 0; k < 3; ++k) {
+            adQ[iCol][k] = adV[k] / dLength;
+        }
+    }
 
     // A proper rotation: a reflection is folded into D's signs.
-    const float fDet = kQ[0][0] * kQ[1][1] * kQ[2][2] + kQ[0][1] * kQ[1][2] * kQ[2][0] +
-                       kQ[0][2] * kQ[1][0] * kQ[2][1] - kQ[0][2] * kQ[1][1] * kQ[2][0] -
-                       kQ[0][1] * kQ[1][0] * kQ[2][2] - kQ[0][0] * kQ[1][2] * kQ[2][1];
-    if (fDet < 0.0f) {
-        for (int iRow = 0; iRow < 3; ++iRow) {
-            for (int iCol = 0; iCol < 3; ++iCol) {
-                kQ[iRow][iCol] = -kQ[iRow][iCol];
+    const double dDet = adQ[0][0] * (adQ[1][1] * adQ[2][2] - adQ[2][1] * adQ[1][2]) -
+                        adQ[1][0] * (adQ[0][1] * adQ[2][2] - adQ[2][1] * adQ[0][2]) +
+                        adQ[2][0] * (adQ[0][1] * adQ[1][2] - adQ[1][1] * adQ[0][2]);
+    if (dDet < 0.0) {
+        for (int iCol = 0; iCol < 3; ++iCol) {
+            for (int k = 0; k < 3; ++k) {
+                adQ[iCol][k] = -adQ[iCol][k];
             }
         }
     }
 
-    Matrix3 kR;
-    kR[0][0] = kQ[0][0] * m[0][0] + kQ[1][0] * m[1][0] + kQ[2][0] * m[2][0];
-    kR[0][1] = kQ[0][0] * m[0][1] + kQ[1][0] * m[1][1] + kQ[2][0] * m[2][1];
-    kR[1][1] = kQ[0][1] * m[0][1] + kQ[1][1] * m[1][1] + kQ[2][1] * m[2][1];
-    kR[0][2] = kQ[0][0] * m[0][2] + kQ[1][0] * m[1][2] + kQ[2][0] * m[2][2];
-    kR[1][2] = kQ[0][1] * m[0][2] + kQ[1][1] * m[1][2] + kQ[2][1] * m[2][2];
-    kR[2][2] = kQ[0][2] * m[0][2] + kQ[1][2] * m[1][2] + kQ[2][2] * m[2][2];
-
-    kD[0] = kR[0][0];
-    kD[1] = kR[1][1];
-    kD[2] = kR[2][2];
-
-    const float fInvD0 = 1.0f / kD[0];
-    kU[0] = kR[0][1] * fInvD0;
-    kU[1] = kR[0][2] * fInvD0;
-    kU[2] = kR[1][2] / kD[1];
+    double adR[3][3] = {};
+    for (int iRow = 0; iRow < 3; ++iRow) {
+        for (int iCol = iRow; iCol < 3; ++iCol) {
+            adR[iRow][iCol] = adQ[iRow][0] * adM[iCol][0] + adQ[iRow][1] * adM[iCol][1] + adQ[iRow][2] * adM[iCol][2];
+        }
+    }
+    for (int iCol = 0; iCol < 3; ++iCol) {
+        for (int k = 0; k < 3; ++k) {
+            kQ[k][iCol] = static_cast<float>(adQ[iCol][k]);
+        }
+        kD[iCol] = static_cast<float>(adR[iCol][iCol]);
+    }
+    // A zero scale leaves nothing to shear: its shears are 0.
+    auto shear = [](double dR, double dD) { return dD != 0.0 ? static_cast<float>(dR / dD) : 0.0f; };
+    kU[0] = shear(adR[0][1], adR[0][0]);
+    kU[1] = shear(adR[0][2], adR[0][0]);
+    kU[2] = shear(adR[1][2], adR[1][1]);
 }
 
 namespace {
@@ -674,13 +773,17 @@ double largestCubicRoot(double c0, double c1, double c2) {
         const double cosPhi = std::clamp(1.5 * q / p * std::sqrt(-3.0 / p), -1.0, 1.0);
         x += 2.0 * std::sqrt(-p / 3.0) * std::cos(std::acos(cosPhi) / 3.0);
     }
-    // One Newton step polishes a simple root; near a multiple root the slope
-    // vanishes, and the step is kept only if it improves the value.
+    // One Newton step polishes a simple root. Near a multiple root the slope
+    // vanishes and the step can leap to another root (where the value may be
+    // just as small): it is kept only if it improves the value and stays
+    // within a small part of the roots' spread around their mean.
     const double poly = c0 + x * (c1 + x * (c2 + x));
     const double slope = c1 + x * (2.0 * c2 + 3.0 * x);
     if (slope != 0.0) {
         const double polished = x - poly / slope;
-        if (std::fabs(c0 + polished * (c1 + polished * (c2 + polished))) < std::fabs(poly)) {
+        const double spread = std::fabs(c2) / 3.0 + 2.0 * std::sqrt(std::max(-p, 0.0) / 3.0);
+        if (std::fabs(polished - x) <= 1e-6 * spread &&
+            std::fabs(c0 + polished * (c1 + polished * (c2 + polished))) < std::fabs(poly)) {
             x = polished;
         }
     }
@@ -744,8 +847,11 @@ void Matrix3::Tridiagonal(float afDiag[3], float afSubDiag[3]) {
 
     afDiag[0] = fA;
     afSubDiag[2] = 0.0f;
-    if (Math::Abs(fC) >= EPSILON) {
-        const float fLength = Math::Sqrt(fB * fB + fC * fC);
+    // The reflection is stable however small m02 is against the rest, so
+    // only an exact zero (already tridiagonal) skips it: a fixed threshold
+    // would treat every small matrix as tridiagonal.
+    if (fC != 0.0f) {
+        const float fLength = std::hypot(fB, fC);
         const float fInvLength = 1.0f / fLength;
         fB *= fInvLength;
         fC *= fInvLength;
@@ -840,10 +946,16 @@ bool Matrix3::QLAlgorithm(float afDiag[3], float afSubDiag[3]) {
 }
 
 void Matrix3::EigenSolveSymmetric(float afEigenvalue[3], Vector3 akEigenvector[3]) const {
-    Matrix3 kMatrix = *this;
+    // Solved for the matrix scaled to a largest element near 1, whose
+    // eigenvalues are then scaled back.
+    const int iExponent = magnitudeExponent(*this);
+    Matrix3 kMatrix = scaledByPowerOfTwo(*this, -iExponent);
     float afSubDiag[3];
     kMatrix.Tridiagonal(afEigenvalue, afSubDiag);
     kMatrix.QLAlgorithm(afEigenvalue, afSubDiag);
+    for (int i = 0; i < 3; ++i) {
+        afEigenvalue[i] = std::ldexp(afEigenvalue[i], iExponent);
+    }
 
     for (int i = 0; i < 3; ++i) {
         akEigenvector[i] = kMatrix.GetColumn(i);

@@ -183,6 +183,8 @@ public:
     void Orthonormalize();
     /// M = Q * diag(D) * U with Q orthonormal (det +1) and U the unit upper
     /// triangle whose elements 01, 02, 12 are the shears (U[0], U[1], U[2]).
+    /// Q is a finite rotation for every finite matrix, rank-deficient ones
+    /// included; the shears of a zero scale are 0.
     void QDUDecomposition(Matrix3& rkQ, Vector3& rkD, Vector3& rkU) const;
     /// The largest singular value.
     float SpectralNorm() const;

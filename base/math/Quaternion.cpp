@@ -1,5 +1,7 @@
 #include "base/math/Quaternion.h"
 
+#include <cmath>
+
 namespace ruzo {
 namespace math {
 
@@ -44,8 +46,10 @@ void Quaternion::FromRotationMatrix(const Matrix3& kRot) {
 void Quaternion::ToAngleAxis(float& rfAngle, Vector3& rkAxis) const {
     const float fSqrLength = x * x + y * y + z * z;
     if (fSqrLength > 0.0f) {
-        rfAngle = 2.0f * Math::ACos(w);
+        // The half angle from both parts, as in Log: an arc-cosine of w
+        // alone loses small angles, where w rounds to 1.
         const float fInvLength = Math::InvSqrt(fSqrLength);
+        rfAngle = 2.0f * Math::ATan2(fSqrLength * fInvLength, w);
         rkAxis = Vector3(x * fInvLength, y * fInvLength, z * fInvLength);
     } else {
         // Any axis serves for a zero angle.
@@ -164,6 +168,27 @@ Quaternion Vector3::getRotationTo(const Vector3& dest) const {
     const float d = v0.dotProduct(v1);
     if (d >= 1.0f) {
         return Quaternion::kIdentity;
+    }
+    if (d < -0.5f) {
+        // Towards opposite directions 1 + d cancels to its rounding, and so
+        // does the cross product of the rounded unit vectors. The angle
+        // comes from atan2 of the sine |a x b| and the cosine a.b instead,
+        // both formed in double precision from the vectors as given.
+        const double adA[3] = {x, y, z};
+        const double adB[3] = {dest.x, dest.y, dest.z};
+        const double adC[3] = {adA[1] * adB[2] - adA[2] * adB[1], adA[2] * adB[0] - adA[0] * adB[2],
+                               adA[0] * adB[1] - adA[1] * adB[0]};
+        const double dSin = std::sqrt(adC[0] * adC[0] + adC[1] * adC[1] + adC[2] * adC[2]);
+        if (!(dSin > 0.0)) {
+            // Exactly opposite: no single shortest arc; a half turn about
+            // some perpendicular axis.
+            const Vector3 kAxis = v0.perpendicular().normalisedCopy();
+            return Quaternion(0.0f, kAxis.x, kAxis.y, kAxis.z);
+        }
+        const double dHalf = 0.5 * std::atan2(dSin, adA[0] * adB[0] + adA[1] * adB[1] + adA[2] * adB[2]);
+        const double dScale = std::sin(dHalf) / dSin;
+        return Quaternion(static_cast<float>(std::cos(dHalf)), static_cast<float>(adC[0] * dScale),
+                          static_cast<float>(adC[1] * dScale), static_cast<float>(adC[2] * dScale));
     }
     const float s = Math::Sqrt((1.0f + d) * 2.0f);
     const float invs = 1.0f / s;

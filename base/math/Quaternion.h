@@ -127,7 +127,8 @@ public:
     /// Spherical linear interpolation from rkP (t = 0) to rkQ (t = 1).
     /// With shortestPath and a negative dot product it runs along the
     /// shorter arc, to -rkQ (the same rotation), so the result stays a unit
-    /// quaternion. Nearly equal ends (angle below ms_fEpsilon) give rkP.
+    /// quaternion. Nearly equal ends (angle below ms_fEpsilon) give the
+    /// normalised linear interpolation, which agrees with the arc there.
     static Quaternion Slerp(float fT, const Quaternion& rkP, const Quaternion& rkQ,
                             bool shortestPath = false) {
         float fCos = rkP.Dot(rkQ);
@@ -138,7 +139,10 @@ public:
         }
         const float fAngle = Math::ACos(fCos);
         if (Math::Abs(fAngle) < ms_fEpsilon) {
-            return rkP;
+            const Quaternion kLerp((1.0f - fT) * rkP.w + fT * kEnd.w, (1.0f - fT) * rkP.x + fT * kEnd.x,
+                                   (1.0f - fT) * rkP.y + fT * kEnd.y, (1.0f - fT) * rkP.z + fT * kEnd.z);
+            const float fNorm = kLerp.Norm();
+            return fNorm > 0.0f ? kLerp * Math::InvSqrt(fNorm) : rkP;
         }
         // sin(acos(c)) as sqrt((1 - c)(1 + c)): the same value to rounding
         // (1 - c is exact for c near 1), one sine call fewer.

@@ -134,8 +134,9 @@ public:
     }
 
     /// The shortest-arc rotation from this vector's direction to dest's
-    /// (defined in Quaternion.cpp; include Quaternion.h to call it). Opposite
-    /// directions have no single shortest arc; callers must not ask for it.
+    /// (defined in Quaternion.cpp; include Quaternion.h to call it), accurate
+    /// up to opposite directions. Those have no single shortest arc; callers
+    /// must not ask for it (they get a half turn about some perpendicular).
     Quaternion getRotationTo(const Vector3& dest) const;
 
     static const Vector3 kZero;

@@ -147,6 +147,30 @@ TEST(Matrix3AxisAngle, MatchesEigenAtAllAngles) {
     }
 }
 
+// Small rotations keep their angle and axis (an arc-cosine of the trace
+// reads them as no rotation below about 5e-4), against Eigen in double
+// precision on the same float matrix.
+TEST(Matrix3AxisAngle, SmallAnglesKeepTheirAngleAndAxis) {
+    Random random(15);
+    for (float angle : {1e-7f, 1e-6f, 1e-5f, 1e-4f, 4e-4f, 1e-3f, 1e-2f}) {
+        for (int i = 0; i < 50; ++i) {
+            const Vector3 axis = random.unitVector();
+            Matrix3 m;
+            m.FromAxisAngle(axis, angle);
+            const Eigen::AngleAxisd expected(toEigenD(m));
+            Vector3 axisOut;
+            float angleOut;
+            m.ToAxisAngle(axisOut, angleOut);
+            EXPECT_NEAR(angleOut, expected.angle(), 1e-5 * expected.angle()) << "angle " << angle;
+            EXPECT_NEAR(angleOut, angle, 1e-5 * angle) << "angle " << angle;
+            EXPECT_TRUE(near(axisOut, Vector3(float(expected.axis().x()), float(expected.axis().y()),
+                                              float(expected.axis().z())),
+                             1e-5f))
+                << "angle " << angle;
+        }
+    }
+}
+
 // Half turns about oblique axes and rotations just short of them: rounding
 // keeps the trace's angle just below PI, where the antisymmetric part is
 // pure noise. The axis must still be unit length and the right one.

@@ -108,7 +108,7 @@ TEST_P(Matrix3Scaled, QduReconstructs) {
     Random random(23);
     for (int i = 0; i < 3000; ++i) {
         const Matrix3 m = random.matrix3(scale);
-        if (std::fabs(toEigenD(m).determinant()) < 1e-2 * scale * scale * scale) {
+        if (std::fabs(toEigenD(m).determinant()) < 1e-2 * std::pow(double(scale), 3)) {
             continue; // QDU needs independent columns
         }
         Matrix3 q;
@@ -134,7 +134,7 @@ TEST_P(Matrix3Scaled, SymmetricEigenSolverReconstructs) {
             m[0][2] = m[2][0] = 0.0f; // the reflection-free branch
         }
         if (i % 4 == 3) {
-            m = a.Transpose() * a * (1.0f / scale); // positive semi-definite
+            m = a.Transpose() * (a * (1.0f / scale)); // positive semi-definite
         }
         float values[3];
         Vector3 vectors[3];
@@ -158,6 +158,16 @@ TEST_P(Matrix3Scaled, SymmetricEigenSolverReconstructs) {
 INSTANTIATE_TEST_SUITE_P(Scales, Matrix3Scaled, ::testing::Values(0.1f, 1.0f, 10.0f, 100.0f),
                          [](const ::testing::TestParamInfo<float>& info) {
                              return "x" + std::to_string(static_cast<int>(info.param * 10)) + "_10ths";
+                         });
+
+// Scales where squares and fourth powers of the elements leave the float
+// range (the decompositions scale the matrix first).
+INSTANTIATE_TEST_SUITE_P(Extremes, Matrix3Scaled, ::testing::Values(1e-30f, 1e-12f, 3e9f, 1e30f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             const int exponent = static_cast<int>(std::floor(std::log10(info.param)));
+                             const long mantissa = std::lround(info.param / std::pow(10.0, exponent));
+                             return "x" + std::to_string(mantissa) + (exponent < 0 ? "e_minus" : "e") +
+                                    std::to_string(std::abs(exponent));
                          });
 
 TEST(Matrix3Svd, DiagonalWithANegativeEntry) {
@@ -228,6 +238,27 @@ TEST(Matrix3SpectralNorm, EdgeCases) {
     EXPECT_NEAR(Matrix3(1, 0.5f, 0, 0, 0.8660254f, 0, 0, 0, 1).SpectralNorm(), 1.2247449f, 1e-6f);
 }
 
+// Rank-2 matrices with singular values (1, 1, 0): a rotation with one row
+// set to zero. The characteristic cubic has a double largest root and the
+// root 0, which a Newton step from the first may leap to.
+TEST(Matrix3SpectralNorm, RotationsWithARowZeroed) {
+    const Matrix3 example(-4.37113883e-08f, 0, 1, 0, 1, 0, 0, 0, 0);
+    EXPECT_NEAR(example.SpectralNorm(), 1.0f, 1e-6f);
+    Random random(27);
+    for (int i = 0; i < 4000; ++i) {
+        Matrix3 m;
+        const float quarter = 1.57079633f;
+        // Right angles and random angles, as rotations are usually made.
+        const auto angle = [&](int k) { return (i >> k) % 2 ? quarter * float((i >> (k + 1)) % 4) : random.uniform(-3.1f, 3.1f); };
+        m.FromEulerAnglesZYX(angle(0), angle(3), angle(6));
+        for (int c = 0; c < 3; ++c) {
+            m[i % 3][c] = 0.0f;
+        }
+        const double expected = Eigen::JacobiSVD<Eigen::Matrix3d>(toEigenD(m)).singularValues()(0);
+        ASSERT_NEAR(m.SpectralNorm(), expected, 2e-6 * expected) << "case " << i;
+    }
+}
+
 TEST(Matrix3SpectralNorm, MaxCubicRootIsTheLargestRoot) {
     struct Case {
         float coeff[3];
@@ -240,6 +271,7 @@ TEST(Matrix3SpectralNorm, MaxCubicRootIsTheLargestRoot) {
         {{-3, 7, -5}, 3},         // (x-1)^2 (x-3)
         {{-0.5f, 2, -2.5f}, 1},   // (x-0.5)(x-1)^2: a double largest root
         {{0, 0, -1}, 1},          // x^2 (x-1)
+        {{0, 1, -2}, 1},          // x (x-1)^2: a double largest root and 0
         {{0, -1, 0}, 1},          // (x+1) x (x-1)
         {{6, 11, 6}, -1},         // (x+1)(x+2)(x+3)
     };
@@ -271,6 +303,39 @@ TEST(Matrix3Qdu, EdgeCases) {
     EXPECT_EQ(d, Vector3(-2, -3, -4));
 }
 
+// Rank-deficient and degenerate inputs: Q is still a finite rotation, D
+// and U are finite, and Q D U rebuilds the matrix.
+TEST(Matrix3Qdu, RankDeficientInputs) {
+    const Matrix3 cases[] = {
+        Matrix3(1, 0, 1, 0, 1, 1, 0, 0, 0), // third column the sum of the others
+        Matrix3(1, 2, 3, 2, 4, 6, 3, 6, 9), // rank one: second and third columns along the first
+        Matrix3(1, 1, 0, 2, 2, 0, 0, 0, 5), // two equal columns, then an independent one
+        Matrix3(0, 1, 0, 0, 0, 1, 0, 0, 0), // a zero first column
+        Matrix3(0, 1, 2, 0, 1, 2, 0, 1, 2), // a zero first column, the others parallel
+        Matrix3(0, 0, 1, 0, 0, 1, 0, 0, 1), // only the last column
+        Matrix3::ZERO,
+        Matrix3(3e-39f, 0, 0, 0, 1e30f, 0, 0, 0, 1e30f),
+    };
+    for (const Matrix3& m : cases) {
+        Matrix3 q;
+        Vector3 d;
+        Vector3 u;
+        m.QDUDecomposition(q, d, u);
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_TRUE(std::isfinite(q[r][k]));
+            }
+            ASSERT_TRUE(std::isfinite(d[r]));
+            ASSERT_TRUE(std::isfinite(u[r]));
+        }
+        EXPECT_TRUE(orthogonal(q, 1e-6f));
+        EXPECT_NEAR(q.Determinant(), 1.0f, 1e-6f);
+        const Matrix3 rebuilt = q * Matrix3(d.x, 0, 0, 0, d.y, 0, 0, 0, d.z) * Matrix3(1, u.x, u.y, 0, 1, u.z, 0, 0, 1);
+        EXPECT_LE(maxDiff(rebuilt, m), 1e-6f * std::max(1.0f, maxAbs(m)))
+            << m[0][0] << " " << m[0][1] << " " << m[0][2] << " / " << m[1][0] << " " << m[1][1] << " " << m[1][2];
+    }
+}
+
 TEST(Matrix3Orthonormalize, KeepsTheFirstColumnsDirection) {
     Random random(26);
     for (int i = 0; i < 500; ++i) {
@@ -281,6 +346,24 @@ TEST(Matrix3Orthonormalize, KeepsTheFirstColumnsDirection) {
         EXPECT_TRUE(orthogonal(noisy, 1e-6f));
         EXPECT_TRUE(near(noisy.GetColumn(0), firstColumn.normalisedCopy(), 1e-6f));
         EXPECT_LE(maxDiff(noisy, rotation), 5e-2f);
+    }
+}
+
+// A small matrix is as good as a large one: eigenvalues (1, 1, 4) x 1e-7.
+TEST(Matrix3Eigen, SmallMatricesAreReducedToo) {
+    for (float scale : {1e-7f, 1e-20f, 1e20f}) {
+        const Matrix3 m = Matrix3(2, 1, 1, 1, 2, 1, 1, 1, 2) * scale;
+        float values[3];
+        Vector3 vectors[3];
+        m.EigenSolveSymmetric(values, vectors);
+        std::array<float, 3> sorted = {values[0], values[1], values[2]};
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_NEAR(sorted[0] / scale, 1.0f, 1e-5f) << scale;
+        EXPECT_NEAR(sorted[1] / scale, 1.0f, 1e-5f) << scale;
+        EXPECT_NEAR(sorted[2] / scale, 4.0f, 1e-5f) << scale;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(near(m * vectors[i] * (1.0f / scale), vectors[i] * (values[i] / scale), 1e-5f)) << scale;
+        }
     }
 }
 

@@ -24,6 +24,9 @@ static_assert(std::is_standard_layout<Quaternion>::value, "");
 
 glm::quat toGlm(const Quaternion& q) { return glm::quat(q.w, q.x, q.y, q.z); }
 
+// The quaternion in double precision, for Eigen.
+Eigen::Quaterniond toEigenD(const Quaternion& q) { return Eigen::Quaterniond(q.w, q.x, q.y, q.z); }
+
 TEST(QuaternionEdgeCases, IdentityAndQuarterTurn) {
     EXPECT_EQ(Quaternion(), Quaternion::kIdentity);
     EXPECT_EQ(Quaternion::kIdentity * Vector3(1.5f, -2, 3), Vector3(1.5f, -2, 3));
@@ -152,6 +155,27 @@ TEST(QuaternionOracle, AngleAxisMatchesEigen) {
     }
 }
 
+// Small turns keep their angle and axis (an arc-cosine of w would read
+// them as no turn at all), against Eigen in double precision.
+TEST(QuaternionOracle, SmallAnglesKeepTheirAngleAndAxis) {
+    Random random(40);
+    for (float angle : {1e-7f, 1e-6f, 1e-5f, 1e-4f, 4e-4f, 1e-3f, 1e-2f}) {
+        for (int i = 0; i < 50; ++i) {
+            const Vector3 axis = random.unitVector();
+            const Quaternion q(angle, axis);
+            const Eigen::AngleAxisd expected(toEigenD(q));
+            float angleOut;
+            Vector3 axisOut;
+            q.ToAngleAxis(angleOut, axisOut);
+            EXPECT_NEAR(angleOut, expected.angle(), 1e-6 * expected.angle()) << "angle " << angle;
+            EXPECT_TRUE(near(axisOut, Vector3(float(expected.axis().x()), float(expected.axis().y()),
+                                              float(expected.axis().z())),
+                             1e-6f))
+                << "angle " << angle;
+        }
+    }
+}
+
 TEST(QuaternionExpLog, EdgeCases) {
     EXPECT_EQ(Quaternion::kIdentity.Log(), Quaternion(0, 0, 0, 0));
     EXPECT_EQ(Quaternion(0, 0, 0, 0).Exp(), Quaternion::kIdentity);
@@ -186,9 +210,37 @@ TEST(QuaternionSlerp, EdgeCases) {
     EXPECT_TRUE(near(Quaternion::Slerp(0, p, q), p, 1e-6f));
     EXPECT_TRUE(near(Quaternion::Slerp(1, p, q), q, 1e-6f));
     EXPECT_TRUE(near(Quaternion::Slerp(0.5f, p, q), Quaternion(0.75f, Vector3(0, 1, 0)), 1e-6f));
-    // Nearly equal ends give the first one, whatever t is.
+    // Nearly equal ends give the normalised linear interpolation.
     const Quaternion close(0.3f + 1e-4f, Vector3(0, 1, 0));
-    EXPECT_EQ(Quaternion::Slerp(0.7f, p, close), p);
+    EXPECT_TRUE(near(Quaternion::Slerp(0.7f, p, close), Quaternion(0.3f + 0.7e-4f, Vector3(0, 1, 0)), 1e-7f));
+}
+
+// Small turns, where the ends are closer than Slerp's threshold or just
+// beyond it: the result follows the arc, measured against Eigen in double
+// precision (and GLM) from the same float inputs.
+TEST(QuaternionSlerp, SmallAnglesFollowTheArc) {
+    Random random(39);
+    for (float angle : {1e-6f, 1e-5f, 1e-4f, 1e-3f, 1.9e-3f, 2.1e-3f, 4e-3f}) {
+        for (int i = 0; i < 50; ++i) {
+            const Quaternion p = i == 0 ? Quaternion::kIdentity : random.unitQuaternion();
+            const Quaternion q = p * Quaternion(angle, random.unitVector());
+            for (float t : {0.0f, 0.3f, 0.5f, 1.0f}) {
+                const Quaternion ours = Quaternion::Slerp(t, p, q);
+                const Eigen::Quaterniond theirs = toEigenD(p).slerp(t, toEigenD(q));
+                EXPECT_TRUE(near(ours, Quaternion(float(theirs.w()), float(theirs.x()), float(theirs.y()),
+                                                  float(theirs.z())),
+                                 3e-7f))
+                    << "angle " << angle << " t " << t;
+                EXPECT_NEAR(ours.Norm(), 1.0f, 1e-6f);
+            }
+            if (i == 0) {
+                const glm::quat glmResult = glm::slerp(toGlm(p), toGlm(q), 1.0f);
+                EXPECT_TRUE(near(Quaternion::Slerp(1, p, q), Quaternion(glmResult.w, glmResult.x, glmResult.y, glmResult.z),
+                                 3e-7f))
+                    << "angle " << angle;
+            }
+        }
+    }
 }
 
 // With a negative dot product the shortest path runs to -q: the result is
@@ -295,6 +347,44 @@ TEST(QuaternionRotationTo, EdgeCasesAndRandomPairs) {
         const Eigen::Quaternionf expected = Eigen::Quaternionf::FromTwoVectors(toEigen(from), toEigen(to));
         EXPECT_TRUE(near(q, Quaternion(expected.w(), expected.x(), expected.y(), expected.z()), 2e-5f));
     }
+}
+
+// Close to (but not at) opposite directions: a unit quaternion that maps
+// one direction onto the other. The reference is the turn about a x b by
+// atan2(|a x b|, a.b), built by Eigen in double precision (its own
+// FromTwoVectors goes through 1 + a.b, which loses digits there even in
+// double precision).
+TEST(QuaternionRotationTo, NearlyOppositeDirections) {
+    Random random(41);
+    for (float offset : {1e-1f, 1e-2f, 1e-3f, 3e-4f, 1e-4f, 1e-5f, 1e-6f}) {
+        for (int i = 0; i < 50; ++i) {
+            Vector3 from(1, 0, 0);
+            Vector3 to(-1, offset, 0);
+            if (i > 0) {
+                from = random.unitVector() * random.uniform(0.5f, 3.0f);
+                const Vector3 side = from.perpendicular().normalisedCopy();
+                to = (-from.normalisedCopy() + side * offset) * random.uniform(0.5f, 3.0f);
+            }
+            const Quaternion q = from.getRotationTo(to);
+            const Eigen::Vector3d a(from.x, from.y, from.z), b(to.x, to.y, to.z);
+            const Eigen::Quaterniond expected(
+                Eigen::AngleAxisd(std::atan2(a.cross(b).norm(), a.dot(b)), a.cross(b).normalized()));
+            EXPECT_NEAR(q.Norm(), 1.0f, 1e-6f) << "offset " << offset << " case " << i;
+            EXPECT_TRUE(sameRotation(q, Quaternion(float(expected.w()), float(expected.x()), float(expected.y()),
+                                                   float(expected.z())),
+                                     1e-6f))
+                << "offset " << offset << " case " << i;
+            const Eigen::Vector3d direction = b.normalized();
+            EXPECT_TRUE(near(q * from.normalisedCopy(),
+                             Vector3(float(direction.x()), float(direction.y()), float(direction.z())), 1e-6f))
+                << "offset " << offset << " case " << i;
+        }
+    }
+    // Exactly opposite: no single arc, but a half turn that maps one onto
+    // the other, never a NaN.
+    const Quaternion half = Vector3(0, 2, 0).getRotationTo(Vector3(0, -1, 0));
+    EXPECT_NEAR(half.Norm(), 1.0f, 1e-6f);
+    EXPECT_TRUE(near(half * Vector3(0, 1, 0), Vector3(0, -1, 0), 1e-6f));
 }
 
 } // namespace
