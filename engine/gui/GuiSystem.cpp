@@ -43,6 +43,17 @@ void keepCeguiModulesMapped() {
     }
 }
 
+/// The GL dispatch library unloads its vendor library (Mesa's here) while
+/// the process exits; what the vendor still holds for the window's display
+/// would then be reported by the leak checker as from an unknown module.
+/// With a graphics system up, the vendor library is loaded: it is kept mapped
+/// to the end instead.
+void keepGlVendorMapped() {
+    for (const char* vendor : {"libGLX_mesa.so.0", "libGLX_nvidia.so.0"}) {
+        dlopen(vendor, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
 } // namespace
 
 IRendererAdapter::~IRendererAdapter() = default;
@@ -61,6 +72,7 @@ void GuiSystem::startWithAdapter(const std::string& adapterName) {
     if (mAdapter || mStarted) {
         RUZO_EXCEPT("gui: the GUI is started already");
     }
+    keepGlVendorMapped();
     base::Plugin* plugin = loadPlugin(adapterName, mAdapterLibrary);
     IRendererAdapter* mGuiRendererAdapter = dynamic_cast<IRendererAdapter*>(plugin);
     if (plugin && !mGuiRendererAdapter) {
@@ -96,6 +108,9 @@ void GuiSystem::start(CEGUI::Renderer& renderer) {
     mStarted = true;
     logInformation("Setting CEGUI logging level...", RUZO_LOG_LOCATION);
     CEGUI::Logger::getSingleton().setLoggingLevel(CEGUI::Informative);
+    // CEGUI logs every exception it makes in its log; the programs report
+    // the ones they catch themselves, so none goes to standard error.
+    CEGUI::Exception::setStdErrEnabled(false);
     setUpResourceGroups();
 }
 

@@ -1,6 +1,10 @@
 #include "engine/gui/Input.h"
 
+#include "engine/common/Trace.h"
+
 #include <CEGUI/CEGUI.h>
+
+#include <string>
 
 namespace ruzo {
 namespace gui {
@@ -10,6 +14,15 @@ namespace {
 CEGUI::GUIContext* context() {
     CEGUI::System* system = CEGUI::System::getSingletonPtr();
     return system ? &system->getDefaultGUIContext() : nullptr;
+}
+
+/// The GUI context, after tracing the event that reaches it.
+CEGUI::GUIContext* contextFor(const char* event, unsigned int value) {
+    CEGUI::GUIContext* gui = context();
+    if (gui) {
+        engine::trace(std::string("gui ") + event + " " + std::to_string(value));
+    }
+    return gui;
 }
 
 /// The characters of the keys, by scan code: without and with Shift.
@@ -44,27 +57,30 @@ const KeyChars kKeyChars[] = {
 } // namespace
 
 bool injectKeyDown(int keyCode) {
-    CEGUI::GUIContext* gui = context();
+    CEGUI::GUIContext* gui = contextFor("key down", static_cast<unsigned int>(keyCode));
     return gui && gui->injectKeyDown(static_cast<CEGUI::Key::Scan>(keyCode));
 }
 
 bool injectKeyUp(int keyCode) {
-    CEGUI::GUIContext* gui = context();
+    CEGUI::GUIContext* gui = contextFor("key up", static_cast<unsigned int>(keyCode));
     return gui && gui->injectKeyUp(static_cast<CEGUI::Key::Scan>(keyCode));
 }
 
 bool injectChar(unsigned int codePoint) {
-    CEGUI::GUIContext* gui = context();
-    return gui && codePoint != 0 && gui->injectChar(codePoint);
+    if (codePoint == 0) {
+        return false;
+    }
+    CEGUI::GUIContext* gui = contextFor("char", codePoint);
+    return gui && gui->injectChar(codePoint);
 }
 
 bool injectMouseButtonDown(unsigned int guiButton) {
-    CEGUI::GUIContext* gui = context();
+    CEGUI::GUIContext* gui = contextFor("button down", guiButton);
     return gui && gui->injectMouseButtonDown(static_cast<CEGUI::MouseButton>(guiButton));
 }
 
 bool injectMouseButtonUp(unsigned int guiButton) {
-    CEGUI::GUIContext* gui = context();
+    CEGUI::GUIContext* gui = contextFor("button up", guiButton);
     return gui && gui->injectMouseButtonUp(static_cast<CEGUI::MouseButton>(guiButton));
 }
 

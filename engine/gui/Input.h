@@ -3,7 +3,10 @@
 //
 // Every inject function does nothing and returns false while no CEGUI
 // system exists, so input handlers may call them before the GUI is up and
-// after it is gone. They return whether the GUI used the event.
+// after it is gone. They return whether the GUI used the event. With
+// RUZO_TRACE set, each key, character and button that reaches a GUI is
+// traced: "gui key down 30", "gui key up 30", "gui char 97", "gui button
+// down 0", "gui button up 0".
 #pragma once
 
 #include "engine/gui/Export.h"

@@ -1,9 +1,11 @@
 // The GUI console's output: a CEGUI list box with one text item per
 // message, and the index of the line kept visible (0 to the item count,
-// the item count meaning the end). The list box owns its items.
+// the item count meaning the end). The list box owns its items. With
+// RUZO_TRACE set, each line added is traced as "gui console line <text>".
 #pragma once
 
 #include "base/SmartAssert.h"
+#include "engine/common/Trace.h"
 #include "gui_addons/console/ruzoconsolemsg.h"
 
 #include <CEGUI/CEGUI.h>
@@ -38,6 +40,7 @@ public:
             return;
         }
         mListBox->addItem(new CEGUI::ListboxTextItem(msg.text, 0, nullptr, false, true));
+        engine::trace("gui console line " + msg.text);
         mIndex = count();
         show();
     }
