@@ -32,6 +32,8 @@ struct Setup {
     std::function<void(const std::string& hook, int frame, ruzo::raf::RtMainState& state)> onHook;
     /// False: the application's createMainState returns null.
     bool withState = true;
+    /// True: it returns a main state that is no RtMainState.
+    bool plainState = false;
     /// Set: replaces the application's onRun.
     std::function<bool(ruzo::raf::Application&)> onRun;
     bool initialiseResult = true;
@@ -95,10 +97,20 @@ private:
     int mFrame = 0;
 };
 
+/// A main state the module has no loop for.
+class PlainState : public ruzo::raf::MainState {
+public:
+    explicit PlainState(ruzo::raf::Application& app) : MainState(app) {}
+    ~PlainState() override { note("state destroyed"); }
+};
+
 class TestApp : public ruzo::raf::ExampleApplication<TestConfiguration> {
 public:
     ruzo::raf::ApplicationState* createMainState() override {
         note("createMainState");
+        if (setup().plainState) {
+            return new PlainState(*this);
+        }
         return setup().withState ? new TestState(*this) : nullptr;
     }
     bool onInitialise() override {

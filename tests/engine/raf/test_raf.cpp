@@ -247,6 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"NoMainState", [] { setup().withState = false; },
                 "raf: the application has no main state \\(createMainState returned null\\)\n",
                 {"release graphics", "release scripting"}},
+        Failing{"MainStateIsNoRtMainState", [] { setup().plainState = true; },
+                "raf: the main state is not a ruzo::raf::RtMainState; it cannot be run\n",
+                {"state destroyed", "release graphics"}},
         Failing{"OnInitialiseFails", [] { setup().initialiseResult = false; }, "raf: onInitialise returned false\n",
                 {"release graphics"}},
         Failing{"OnRunReturnsFalse", [] { setup().onRun = [](ruzo::raf::Application&) { return false; }; }, "",
@@ -364,6 +367,18 @@ TEST_F(RafTest, AnApplicationRunsAgainWithAFreshStateAndSystems) {
     EXPECT_EQ(2, countOf("create graphics"));
     EXPECT_EQ(2, countOf("release graphics"));
     EXPECT_EQ(2, countOf("state destroyed"));
+}
+
+TEST_F(RafTest, AnApplicationThatIsRunningCannotBeRunAgainFromInside) {
+    configureAll();
+    setup().onRun = [](ruzo::raf::Application& app) {
+        const bool inner = ruzo::raf::runApplication(app);
+        // The outer run is untouched: its systems are still there.
+        return !inner && app.getScriptingSystem("lua") != nullptr;
+    };
+    EXPECT_TRUE(run());
+    EXPECT_EQ("raf: runApplication: the application is already running\n", mErr);
+    EXPECT_EQ(1, countOf("create graphics"));
 }
 
 TEST_F(RafTest, ScriptBindersComeFromTheExtraSystems) {
