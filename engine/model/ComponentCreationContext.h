@@ -7,23 +7,17 @@
 // is made.
 #pragma once
 
+#include "engine/graphics/GraphicsFwd.h"
 #include "engine/model/Export.h"
+#include "engine/model/Fwd.h"
+#include "engine/physics/Fwd.h"
 
 #include <any>
 #include <map>
 #include <string>
 
 namespace ruzo {
-namespace graphics {
-class IWorld;
-}
-namespace physics {
-class IWorld;
-}
 namespace model {
-
-class CentralControllerBase;
-class Model;
 
 class RUZO_MODEL_API ComponentCreationContext {
 public:

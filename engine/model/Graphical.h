@@ -9,6 +9,7 @@
 
 #include "base/math/Vector3.h"
 #include "engine/graphics/ISceneNode.h"
+#include "engine/graphics/GraphicsFwd.h"
 #include "engine/model/ModelComponent.h"
 
 #include <string>
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace ruzo {
-namespace graphics {
-class IEntity;
-}
 namespace model {
 
 class RUZO_MODEL_API Graphical : public ModelComponent {

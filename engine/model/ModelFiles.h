@@ -9,29 +9,17 @@
 
 #include "base/math/Quaternion.h"
 #include "base/math/Vector3.h"
+#include "engine/data/Fwd.h"
+#include "engine/graphics/GraphicsFwd.h"
 #include "engine/model/Export.h"
+#include "engine/model/Fwd.h"
+#include "engine/physics/Fwd.h"
 
 #include <string>
 #include <vector>
 
 namespace ruzo {
-namespace data {
-namespace dom {
-class INode;
-}
-} // namespace data
-namespace graphics {
-class IWorld;
-}
-namespace physics {
-class IWorld;
-}
 namespace model {
-
-class Graphical;
-class Model;
-class Physical;
-class CentralControllerBase;
 
 namespace files {
 

@@ -31,9 +31,12 @@
 // them.
 #pragma once
 
+#include "engine/graphics/GraphicsFwd.h"
 #include "engine/model/ComponentCreationContext.h"
 #include "engine/model/Export.h"
+#include "engine/model/Fwd.h"
 #include "engine/model/Model.h"
+#include "engine/physics/Fwd.h"
 
 #include "base/SharedPtr.h"
 
@@ -46,15 +49,7 @@
 #include <vector>
 
 namespace ruzo {
-namespace graphics {
-class IWorld;
-}
-namespace physics {
-class IWorld;
-}
 namespace model {
-
-class CentralControllerBase;
 
 class RUZO_MODEL_API ModelManager {
 public:

@@ -6,15 +6,12 @@
 #pragma once
 
 #include "engine/model/ModelComponent.h"
+#include "engine/physics/Fwd.h"
 
 #include <string>
 #include <vector>
 
 namespace ruzo {
-namespace physics {
-class IActor;
-class IJoint;
-} // namespace physics
 namespace model {
 
 class RUZO_MODEL_API Physical : public ModelComponent {
