@@ -19,6 +19,9 @@
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ruzo {
 namespace math {
@@ -69,6 +72,23 @@ public:
         // matrix. The weights are read before any element is written, which
         // lets the compiler keep them in registers and work on whole rows.
         Matrix4 r;
+#if defined(__SSE2__)
+        // The same sums in the same order, a whole row at a time: each
+        // weight is spread across a register by a shuffle of its row (the
+        // integer shuffle, which leaves the row in place for the next one).
+        const __m128 b0 = _mm_loadu_ps(m2.m[0]);
+        const __m128 b1 = _mm_loadu_ps(m2.m[1]);
+        const __m128 b2 = _mm_loadu_ps(m2.m[2]);
+        const __m128 b3 = _mm_loadu_ps(m2.m[3]);
+        for (int i = 0; i < 4; ++i) {
+            const __m128i a = _mm_castps_si128(_mm_loadu_ps(m[i]));
+            __m128 sum = _mm_mul_ps(_mm_castsi128_ps(_mm_shuffle_epi32(a, _MM_SHUFFLE(0, 0, 0, 0))), b0);
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_castsi128_ps(_mm_shuffle_epi32(a, _MM_SHUFFLE(1, 1, 1, 1))), b1));
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_castsi128_ps(_mm_shuffle_epi32(a, _MM_SHUFFLE(2, 2, 2, 2))), b2));
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_castsi128_ps(_mm_shuffle_epi32(a, _MM_SHUFFLE(3, 3, 3, 3))), b3));
+            _mm_storeu_ps(r.m[i], sum);
+        }
+#else
         for (int i = 0; i < 4; ++i) {
             const float a0 = m[i][0];
             const float a1 = m[i][1];
@@ -78,6 +98,7 @@ public:
                 r.m[i][j] = a0 * m2.m[0][j] + a1 * m2.m[1][j] + a2 * m2.m[2][j] + a3 * m2.m[3][j];
             }
         }
+#endif
         return r;
     }
     Matrix4 operator*(const Matrix4& m2) const { return concatenate(m2); }

@@ -103,14 +103,27 @@ public:
     /// (then it is left as it is). Returns the length before scaling, so
     /// callers that need a unit vector can tell.
     float normalise() {
-        const float fLength = Math::Sqrt(x * x + y * y + z * z);
-        if (fLength > 1e-06f) {
+        // "Length above 1e-6" read on the squared length: the bound is the
+        // largest float whose root rounds to 1e-6f, so the test is the same,
+        // but it no longer waits for the root.
+        constexpr float fSquaredBound = 0x1.19799ap-40f;
+        const float fSquared = x * x + y * y + z * z;
+        if (fSquared > fSquaredBound) {
+#if defined(__SSE__) && defined(__GNUC__)
+            // The root of a value known to be positive: the bare instruction,
+            // without the library's check for negative arguments.
+            float fLength;
+            __asm__("sqrtss %1, %0" : "=x"(fLength) : "x"(fSquared));
+#else
+            const float fLength = Math::Sqrt(fSquared);
+#endif
             const float fInvLength = 1.0f / fLength;
             x *= fInvLength;
             y *= fInvLength;
             z *= fInvLength;
+            return fLength;
         }
-        return fLength;
+        return Math::Sqrt(fSquared);
     }
     Vector3 normalisedCopy() const {
         Vector3 ret = *this;

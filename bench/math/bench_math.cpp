@@ -1,7 +1,7 @@
 // Vector3 add, cross, normalise and dot products, and random number
 // generation: ours against GLM, Eigen and std::mt19937, on the same inputs.
 // Before timing, main checks that every peer computes the same results.
-#include "CheckedMain.h"
+#include "bench/CheckedMain.h"
 #include "base/math/RandomNumberGenerator.h"
 #include "base/math/Vector3.h"
 #include "base/math/Vector4.h"

@@ -2,7 +2,7 @@
 // matrix, Slerp, Matrix4 products with matrices and points, and the Matrix4
 // inverse, ours against GLM and Eigen on the same inputs. Before timing,
 // main checks that every peer computes the same results.
-#include "CheckedMain.h"
+#include "bench/CheckedMain.h"
 #include "base/math/Matrix3.h"
 #include "base/math/Matrix4.h"
 #include "base/math/Quaternion.h"

@@ -1,5 +1,6 @@
-// The main function of the maths benchmarks: the three libraries must agree
-// on the benchmark's inputs before anything is timed.
+// The main function of the benchmarks that compare peers: every side must
+// compute the same results on the benchmark's inputs before anything is
+// timed.
 #pragma once
 
 #include <benchmark/benchmark.h>
