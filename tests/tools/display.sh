@@ -5,6 +5,8 @@
 # display itself.
 set -euo pipefail
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+    # -noreset: the server would reset (refusing connections) whenever its
+    # last client leaves, which a program opening several connections hits.
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$@"
 fi
 exec "$@"
