@@ -11,7 +11,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -81,16 +80,9 @@ void startRoot(Context& ctx) {
 }
 
 void checkDisplay() {
-    const char* name = std::getenv("DISPLAY");
     Display* display = XOpenDisplay(nullptr);
-    // A busy X server (many programs starting at once, as in a parallel test
-    // run) may refuse a connection for a moment: try again for up to 2 s
-    // before giving up. Without a DISPLAY there is nothing to wait for.
-    for (int attempt = 0; !display && name && *name && attempt < 20; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        display = XOpenDisplay(nullptr);
-    }
     if (!display) {
+        const char* name = std::getenv("DISPLAY");
         RUZO_EXCEPT(std::string("graphics: cannot open the X display \"") + (name ? name : "") +
                     "\"; set DISPLAY to a running X server (Xvfb on a machine without a screen)");
     }
