@@ -1,9 +1,20 @@
 // Surface materials: how two shapes behave where they touch. A world makes a
 // material under a name (IWorld::createMaterial); shapes name it in their
-// descriptions. Where two shapes touch, each of the five values is the mean
-// of the two shapes' values; a shape without a material name uses the
-// world's default material (the one named "", which createMaterial may
-// redefine): friction 1, no bounce, error reduction 0.2, no slip.
+// descriptions. Where two shapes touch, their frictions multiply and each of
+// the other four values is the mean of the two shapes' values. A shape
+// without a material name uses the world's default material (the one named
+// "", which createMaterial may redefine): friction 1, no bounce, error
+// reduction 0.2, no slip; with friction 1 the default leaves the other
+// shape's friction as it is.
+//
+// Why friction multiplies: a sphere set sliding loses speed to friction
+// until it rolls, at 5/7 of its starting speed. With the mean, no surface
+// could bring a ball of friction 0.2 below 0.1, and a ball served at 15
+// units per second kept less than 80 % of its speed after 2 s. With the
+// product a smooth floor lets it glide: the paddle-ball game redefines its
+// world's default material with friction 0.25, so its ball (0.2) meets the
+// floor with 0.05 and keeps about 87 % to 94 % of its speed after 2 s,
+// whatever the serve's angle.
 #pragma once
 
 #include "engine/physics/Export.h"

@@ -85,7 +85,8 @@ public:
             RUZO_ASSERT(mScriptingBindings).error("Cannot create scripting bindings object.");
         }
         if (mLoadGraphics) {
-            mGraphicsSystem = loadAndCreate<graphics::IGraphicsSystem>("graphicsOgre", "Cannot load graphics plugin.");
+            mGraphicsSystem = loadAndCreate<graphics::IGraphicsSystem>("graphicsOgre", "Cannot load graphics plugin.",
+                                                                       mGraphicsCreatorId);
             // Without a system there is no shutdown signal to subscribe to.
             RUZO_ASSERT(mGraphicsSystem).error("Cannot create graphics system.");
             if (mGraphicsSystem) {
@@ -138,6 +139,14 @@ public:
     input::KeyboardDevice* getKeyboard() { return mKeyboard; }
 
 protected:
+    /// As the public constructor; the graphics system is made by the creator
+    /// registered under graphicsCreatorId (empty: the default creator).
+    ExampleApplication(bool loadGraphics, bool loadPhysics, bool loadScripting, bool loadInput,
+                       bool loadScriptingBindings, bool loadAudio, const std::string& graphicsCreatorId)
+        : ExampleApplication(loadGraphics, loadPhysics, loadScripting, loadInput, loadScriptingBindings, loadAudio) {
+        mGraphicsCreatorId = graphicsCreatorId;
+    }
+
     /// Loads a library by name and keeps it loaded for the application's
     /// life; throws ruzo::Exception when it cannot be loaded.
     SharedPtr<base::Library> loadLib(const std::string& name) {
@@ -148,13 +157,15 @@ protected:
     }
 
     /// Loads a system's plug-in library, which registers its creator, and
-    /// has the registry's default creator make the system (empty when the
-    /// registry yields none).
+    /// has the registry's creator for `id` make the system (empty id: the
+    /// default creator; empty result when the registry yields none). An id
+    /// the registry does not hold throws "Unknown Type.".
     template <class T>
-    SharedPtr<T> loadAndCreate(const std::string& library, const std::string& loadMessage) {
+    SharedPtr<T> loadAndCreate(const std::string& library, const std::string& loadMessage,
+                               const std::string& id = std::string()) {
         SharedPtr<base::Library> pLib = loadLib(library);
         RUZO_ASSERT(pLib).debug(loadMessage);
-        return templates::create<T>();
+        return id.empty() ? templates::create<T>() : templates::create<T>(id);
     }
 
     /// Prints every input device, activates the keyboard and the mouse (a
@@ -222,6 +233,8 @@ protected:
     bool mLoadInput;
     bool mLoadScriptingBindings;
     bool mLoadAudio;
+    /// The graphics creator's id; empty: the registry's default creator.
+    std::string mGraphicsCreatorId;
 };
 
 } // namespace exapp

@@ -9,7 +9,10 @@ dSurfaceParameters OdeMaterial::surface(const OdeMaterial& a, const OdeMaterial&
     const IMaterial::Desc& y = b.mDesc;
     dSurfaceParameters s = {};
     s.mode = dContactApprox1 | dContactSoftERP;
-    s.mu = 0.5 * (dReal(x.friction) + y.friction);
+    // Friction multiplies: a shape of the default material (friction 1)
+    // leaves the other's friction as it is, and two smooth surfaces slide
+    // more easily than either does on a rough one.
+    s.mu = dReal(x.friction) * y.friction;
     s.bounce = 0.5 * (dReal(x.bounce) + y.bounce);
     s.bounce_vel = 0.5 * (dReal(x.bounceVelocity) + y.bounceVelocity);
     s.soft_erp = 0.5 * (dReal(x.softErp) + y.softErp);

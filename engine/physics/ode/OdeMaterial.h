@@ -23,8 +23,8 @@ public:
     /// The material of shapes that name none.
     static IMaterial::Desc defaultDesc() { return IMaterial::Desc(1.0f, 0.0f, 0.0f, 0.2f, 0.0f); }
 
-    /// The contact surface where shapes of materials a and b touch: the mean
-    /// of each value.
+    /// The contact surface where shapes of materials a and b touch: the
+    /// product of the frictions, the mean of each other value.
     static dSurfaceParameters surface(const OdeMaterial& a, const OdeMaterial& b);
 
 private:
