@@ -31,7 +31,6 @@
 #include "engine/graphics/ISceneNode.h"
 #include "engine/graphics/IViewport.h"
 #include "engine/graphics/IWorld.h"
-#include "engine/gui/GuiSystem.h"
 #include "engine/physics/IPhysicsSystem.h"
 #include "engine/physics/IWorld.h"
 #include "samples/common/ruzoexampleapplication.h"
@@ -45,6 +44,13 @@ namespace CEGUI {
 class EventArgs;
 class Window;
 } // namespace CEGUI
+
+namespace ruzo {
+namespace gui {
+class GuiSystem;
+class IRendererAdapter;
+} // namespace gui
+} // namespace ruzo
 
 
 /// One game object: its scene node and entity, its actor and the values it
@@ -169,7 +175,7 @@ private:
     ruzo::SharedPtr<ruzo::graphics::ISceneNode> mSpotLightNode;
     ruzo::gui::IRendererAdapter* mGuiRendererAdapter;
     /// The GUI's start-up and shutdown; mGuiRendererAdapter is its adapter.
-    ruzo::gui::GuiSystem mGui;
+    ruzo::SharedPtr<ruzo::gui::GuiSystem> mGui;
     SimpleObject mPaddle1, mPaddle2, mDecoration, mBall, mFloor, mWall1, mWall2;
     ruzo::SharedPtr<ruzo::audio::IWorld> mAWorld;
     ruzo::SharedPtr<ruzo::audio::ISource> mDingSource, mPlinkSource;

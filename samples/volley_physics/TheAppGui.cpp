@@ -36,9 +36,10 @@ void placeLabel(CEGUI::Window& label, const std::string& text, float x, float y)
 } // namespace
 
 void TheApp::initGui() {
-    mGui.startWithAdapter(ruzo::gui::kRendererAdapter);
-    mGuiRendererAdapter = mGui.getRendererAdapter();
-    mGui.loadLayout("volley.layout", [this](CEGUI::Window& root) {
+    mGui.reset(new ruzo::gui::GuiSystem());
+    mGui->startWithAdapter(ruzo::gui::kRendererAdapter);
+    mGuiRendererAdapter = mGui->getRendererAdapter();
+    mGui->loadLayout("volley.layout", [this](CEGUI::Window& root) {
         mScoreLabel1 = ruzo::gui::findWindow(root, "Scores_Player1");
         placeLabel(*mScoreLabel1, "Volley 1: 0", 0.02f, 0.94f);
         mScoreLabel2 = ruzo::gui::findWindow(root, "Scores_Player2");
@@ -103,6 +104,8 @@ void TheApp::updateScoreLabels() {
 void TheApp::shutdownGui() {
     mScoreLabel1 = nullptr;
     mScoreLabel2 = nullptr;
-    mGui.shutdown();
+    if (mGui) {
+        mGui->shutdown();
+    }
     mGuiRendererAdapter = nullptr;
 }

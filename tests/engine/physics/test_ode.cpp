@@ -625,4 +625,37 @@ TEST_F(PhysicsTest, WorldFreesWhatItOwnsWhateverIsLeft) {
     world.reset();
 }
 
+TEST_F(PhysicsTest, FrictionsOfTouchingShapesMultiply) {
+    // A box pushed across a floor slows at friction x g until it stops: the
+    // floor's and the box's frictions multiply (the default material has 1).
+    struct Case {
+        const char* name;
+        float floorFriction, boxFriction; // < 0: the default material
+        float friction;                   // expected for the touch
+    };
+    const Case cases[] = {{"both default", -1, -1, 1.0f},
+                          {"named on the default", -1, 0.2f, 0.2f},
+                          {"two named", 0.5f, 0.4f, 0.2f},
+                          {"smooth floor", 0.25f, 0.2f, 0.05f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mWorld = mSystem->createWorld();
+        mWorld->setGlobalGravity(Vector3(0, -9.81f, 0));
+        auto material = [this](float friction, const char* name) {
+            if (friction < 0) {
+                return std::string();
+            }
+            mWorld->createMaterial(IMaterial::Desc(friction, 0, 0, 0.2f, 0), name);
+            return std::string(name);
+        };
+        box(AT_STATIC, Vector3(0, -1, 0), Vector3(200, 2, 20), material(c.floorFriction, "floor"));
+        IActor* slider = box(AT_DYNAMIC, Vector3(0, 0.5f, 0), Vector3(1, 1, 1), material(c.boxFriction, "box"));
+        run(0.2f); // settle on the floor
+        slider->getBody()->setLinearVelocity(Vector3(10, 0, 0));
+        run(0.2f);
+        const float slowed = 10 - slider->getBody()->getLinearVelocity().x;
+        EXPECT_NEAR(slowed / 0.2f, c.friction * 9.81f, 0.15f * c.friction * 9.81f + 0.05f);
+    }
+}
+
 } // namespace
