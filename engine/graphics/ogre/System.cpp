@@ -8,6 +8,8 @@
 #include <OGRE/Ogre.h>
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <png.h>
 
 #include <algorithm>
@@ -55,6 +57,25 @@ void loadPlugin(Ogre::Root& root, const char* name) {
             [&] { root.loadPlugin(std::string(RUZO_OGRE_PLUGIN_DIR) + "/" + name); });
 }
 
+/// Keeps the GL driver's GLX vendor libraries (libGLX_mesa.so.0, ...)
+/// loaded until the very end. The GL dispatch library unloads them while
+/// the process exits, before the leak checker looks; what the driver still
+/// holds from the display would then look leaked as soon as another plug-in
+/// with thread-local data (physics, audio) has been loaded.
+void pinGlxVendors() {
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, size_t, void*) {
+            const std::string path = info->dlpi_name ? info->dlpi_name : "";
+            const std::string::size_type slash = path.rfind('/');
+            const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+            if (file.compare(0, 7, "libGLX_") == 0) {
+                dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
 void startRoot(Context& ctx) {
     if (ctx.root) {
         return;
@@ -74,6 +95,7 @@ void startRoot(Context& ctx) {
     }
     ctx.root->setRenderSystem(rs);
     guarded("cannot start OGRE", [&] { ctx.root->initialise(false); });
+    pinGlxVendors();
     // Resources are made and loaded on the main thread only: OGRE's worker
     // threads would only idle until the process ends.
     ctx.root->getWorkQueue()->shutdown();
