@@ -87,8 +87,6 @@ void BM_GameFrame(benchmark::State& state) {
         game.frame(n++);
     }
     benchmark::DoNotOptimize(game.ballPosition);
-    state.counters["budget_%"] = benchmark::Counter(static_cast<double>(state.iterations()) / 6000.0, // time / (1/60 s) in %
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 
@@ -103,8 +101,6 @@ void BM_PhysicsStepOnly(benchmark::State& state) {
         }
         game.arena.world->step(kFrame);
     }
-    state.counters["budget_%"] = benchmark::Counter(static_cast<double>(state.iterations()) / 6000.0, // time / (1/60 s) in %
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PhysicsStepOnly)->Unit(benchmark::kMicrosecond);
 

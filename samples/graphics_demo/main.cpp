@@ -12,6 +12,8 @@
 #include "base/math/Vector3.h"
 #include "base/native/Native.h"
 #include "samples/common/ExampleApplication.h"
+#include "samples/common/ProgramMain.h"
+#include "samples/common/ShadowTechnique.h"
 #include "samples/graphics_demo/LightPath.h"
 
 #include "engine/graphics/ICamera.h"
@@ -243,37 +245,8 @@ private:
     }
 
     void nextShadowTechnique() {
-        if (mShadowTechniques.empty()) {
-            return;
-        }
-        mShadowTechniqueIndex = (mShadowTechniqueIndex + 1) % mShadowTechniques.size();
-        const std::string& name = mShadowTechniques[mShadowTechniqueIndex];
-        const graphics::IWorld::ShadowSettings settings = {{"tex_size", "1024"},
-                                                           {"tex_count", "3"},
-                                                           {"far_distance", "1000"},
-                                                           {"directional_light_extrusion_distance", "1000"}};
-        mGWorld->setShadowTechnique(name, settings);
-
-        const bool stencilAdditive = name == "stencil_additive";
-        const bool stencilModulative = name == "stencil_modulative";
-        const bool textureModulative = name == "texture_modulative";
-        if (stencilAdditive || stencilModulative || textureModulative) {
-            mSunLight->setCastsShadows(!stencilModulative);
-            if (textureModulative) {
-                mLightOne->setType(graphics::ILight::LT_SPOT);
-                mLightOne->setDirection(Vector3(0, 0, -1));
-            } else {
-                mLightOne->setType(graphics::ILight::LT_POINT);
-            }
-            mLightOne->setCastsShadows(true);
-            mLightOne->setDiffuseColor(Color(0.9f, 0.7f, 0.7f, 1));
-            mLightOne->setSpecularColor(Color(1, 1, 1, 1));
-            mLightOne->setAttenuation(8000, 1, 0.0005f, 0);
-            if (textureModulative) {
-                mLightOne->setSpotlightRange(80, 90, 1);
-            }
-        }
-        std::cout << "SHADOW TECHNIQUE: " << name << "\n" << std::flush;
+        ruzo::exapp::selectNextShadowTechnique(*mGWorld, mShadowTechniques, mShadowTechniqueIndex, *mSunLight,
+                                               *mLightOne);
     }
 
     void onKey(const input::KeyboardEvent& e) {
@@ -305,18 +278,4 @@ private:
 
 } // namespace
 
-int main() {
-    std::cout << std::endl << "A simple demo :) provided for RUZO by Quennet" << std::endl;
-    try {
-        TheApp app;
-        app.initialise();
-        app.run();
-    } catch (ruzo::Exception& e) {
-        std::cout << std::endl << e.what() << std::endl;
-    } catch (...) {
-        std::cout << std::endl << "-----------------" << std::endl << "UNHANDLED EXCEPTION" << std::endl;
-    }
-    std::cout << std::endl << "Waiting for you..." << std::flush;
-    std::cin.get();
-    return 0;
-}
+int main() { return ruzo::exapp::runProgram<TheApp>("A simple demo :) provided for RUZO by Quennet"); }

@@ -8,11 +8,11 @@
 #include "base/math/Matrix3.h"
 #include "base/math/Quaternion.h"
 #include "base/templates/Registry.h"
+#include "samples/common/ShadowTechnique.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
-#include <map>
 
 using ruzo::math::Color;
 using ruzo::math::Vector3;
@@ -199,36 +199,5 @@ void TheApp::updateAnimation(float dt) {
 }
 
 void TheApp::selectShadowTechnique() {
-    if (mShadowTechniques.empty()) {
-        return;
-    }
-    mShadowTechniqueIndex = (mShadowTechniqueIndex + 1) % mShadowTechniques.size();
-    const std::string& name = mShadowTechniques[mShadowTechniqueIndex];
-    std::map<std::string, std::string> settings;
-    settings["tex_size"] = "1024";
-    settings["tex_count"] = "3";
-    settings["far_distance"] = "1000";
-    settings["directional_light_extrusion_distance"] = "1000";
-    mGWorld->setShadowTechnique(name, settings);
-    const bool stencilAdditive = name == "stencil_additive";
-    const bool stencilModulative = name == "stencil_modulative";
-    const bool textureModulative = name == "texture_modulative";
-    if (stencilAdditive || stencilModulative) {
-        mSpotLight->setCastsShadows(stencilAdditive);
-        mLightOne->setType(ruzo::graphics::ILight::LT_POINT);
-    } else if (textureModulative) {
-        mSpotLight->setCastsShadows(true);
-        mLightOne->setType(ruzo::graphics::ILight::LT_SPOT);
-        mLightOne->setDirection(-Vector3::kUnitZ);
-    }
-    if (stencilAdditive || stencilModulative || textureModulative) {
-        mLightOne->setCastsShadows(true);
-        mLightOne->setDiffuseColor(Color(0.9f, 0.7f, 0.7f, 1));
-        mLightOne->setSpecularColor(Color(1, 1, 1, 1));
-        mLightOne->setAttenuation(8000, 1, 0.0005f, 0);
-        if (textureModulative) {
-            mLightOne->setSpotlightRange(80, 90, 1);
-        }
-    }
-    std::cout << "SHADOW TECHNIQUE: " << name << "\n";
+    ruzo::exapp::selectNextShadowTechnique(*mGWorld, mShadowTechniques, mShadowTechniqueIndex, *mSpotLight, *mLightOne);
 }

@@ -27,7 +27,16 @@ void traceLabel(const CEGUI::Window& label) {
     ruzo::engine::trace("gui text " + std::string(label.getName().c_str()) + " " + label.getText().c_str());
 }
 
+/// The labels' font: smaller than the GUI's default, so that "Volley 1: 10"
+/// fits the label's tenth of the window's width.
+const char* const kLabelFont = "DejaVuSans-10";
+
 void placeLabel(CEGUI::Window& label, const std::string& text, float x, float y) {
+    CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
+    if (!fonts.isDefined(kLabelFont)) {
+        fonts.createFromFile(std::string(kLabelFont) + ".font");
+    }
+    label.setFont(kLabelFont);
     label.setText(text);
     label.setSize(CEGUI::USize(CEGUI::UDim(0.1f, 0), CEGUI::UDim(0.05f, 0)));
     label.setPosition(CEGUI::UVector2(CEGUI::UDim(x, 0), CEGUI::UDim(y, 0)));
