@@ -18,9 +18,10 @@ public:
     virtual void setNearClipDistance(float distance) = 0;
     virtual void setFarClipDistance(float distance) = 0;
     /// Keeps the camera's yaw about this axis, so looking around never
-    /// rolls it.
+    /// rolls it. A new camera keeps its yaw about +y.
     virtual void setFixedYawAxis(const math::Vector3& axis) = 0;
-    /// Turns the camera to face a point in world space.
+    /// Turns the camera to face a point in world space, upright about the
+    /// fixed yaw axis (its horizon stays level).
     virtual void lookAt(const math::Vector3& target) = 0;
 
     /// Tilts the camera about its own x axis; positive looks up. Degrees.

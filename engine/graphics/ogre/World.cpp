@@ -115,6 +115,8 @@ ICamera* World::createCamera() {
     camera->setAutoAspectRatio(true);
     Ogre::SceneNode* holder = mCore.scene->getRootSceneNode()->createChildSceneNode();
     holder->attachObject(camera);
+    // Upright like a camera of its own: lookAt never rolls it.
+    holder->setFixedYawAxis(true, Ogre::Vector3::UNIT_Y);
     return new Camera(&mCore, camera, holder);
 }
 

@@ -538,6 +538,21 @@ TEST_F(GraphicsWorld, CameraAnglesAreDegrees) {
     camera->setFarClipDistance(100000);
 }
 
+TEST_F(GraphicsWorld, LookAtKeepsTheHorizonLevel) {
+    // From above and to the side of the target: the camera faces it, and its
+    // right-hand axis stays horizontal (no roll), as long as nobody chose
+    // another yaw axis.
+    std::unique_ptr<ICamera> camera(world->createCamera());
+    const Vector3 eye(25, 20, 25), target(0, 1, 0);
+    camera->setPosition(eye);
+    camera->lookAt(target);
+    const Quaternion q = camera->getOrientation();
+    const Vector3 right = q * Vector3(1, 0, 0), ahead = q * Vector3(0, 0, -1), toTarget = (target - eye).normalisedCopy();
+    EXPECT_NEAR(right.y, 0.0f, 1e-5f);
+    expectNear(ahead, toTarget);
+    EXPECT_GT((q * Vector3(0, 1, 0)).y, 0.0f); // upright, not upside down
+}
+
 TEST_F(GraphicsWorld, ShadowTechniquesAreListedAndSwitched) {
     EXPECT_EQ(world->getShadowTechniques(),
               (std::vector<std::string>{"stencil_additive", "stencil_modulative", "texture_modulative"}));
