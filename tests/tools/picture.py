@@ -60,6 +60,19 @@ class Picture:
         n = (x1 - x0) * (y1 - y0)
         return tuple(s / n for s in sums)
 
+    def fraction(self, x0, y0, x1, y1, rgb, tol):
+        """The share (0-1) of the box's pixels whose every channel lies
+        within `tol` of `rgb`: how much of a box shows a flat colour such
+        as the background, whatever the textures elsewhere."""
+        x0, y0, x1, y1 = self._clip(x0, y0, x1, y1)
+        hits = 0
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                i = (y * self.width + x) * 3
+                if all(abs(self.data[i + c] - rgb[c]) <= tol for c in range(3)):
+                    hits += 1
+        return hits / ((x1 - x0) * (y1 - y0))
+
     def luma(self, x0, y0, x1, y1):
         """Mean luma (0-255) of the pixels in a box."""
         return luma(self.mean(x0, y0, x1, y1))

@@ -107,6 +107,8 @@ class Reading(unittest.TestCase):
         self.assertEqual(pic.mean(2, 0, 4, 2), (150, 75, 30))
         self.assertEqual(pic.mean(-5, -5, 100, 100), (75, 37.5, 15))  # clipped to the picture
         self.assertAlmostEqual(pic.luma(2, 0, 4, 1), 0.299 * 200 + 0.587 * 100 + 0.114 * 40)
+        self.assertEqual(pic.fraction(0, 0, 4, 2, (0, 0, 0), 0), 0.5)
+        self.assertEqual(pic.fraction(0, 0, 4, 2, (105, 45, 25), 10), 0.25)  # only (100, 50, 20)
         with self.assertRaises(ValueError):
             pic.mean(3, 0, 3, 2)
         with self.assertRaises(IndexError):
