@@ -42,19 +42,32 @@ class View:
         floor = pic.mean(200, near_edge - 80, 600, near_edge - 10)
         picture.assert_brighter(floor, BACKGROUND, 8, "the floor")
 
-    def check_drawn(self, point, what, radius=2):
-        picture.assert_not_close(self.mean(point, radius), BACKGROUND, 8, what)
+    # The background is one flat colour; what is drawn is textured and lit,
+    # however dark it is. So a box shows something when few of its pixels
+    # have the background's exact colour.
+    def background_share(self, box):
+        return self.pic.fraction(*box, BACKGROUND, 3)
 
-    def check_drawn_near(self, point, what, slack):
-        """Something is drawn within `slack` pixels left or right of where the
-        point should be (for objects moved by keys held for a time that the
-        frames only approximate)."""
-        x, y = self.at(point)
-        for dx in range(-slack, slack + 1, 2):
-            box = (x + dx - 2, y - 2, x + dx + 3, y + 3)
-            if max(abs(a - b) for a, b in zip(self.pic.mean(*box), BACKGROUND)) > 8:
+    def check_drawn(self, point, what, radius=2):
+        share = self.background_share(picture.around(self.at(point), radius))
+        assert share < 0.1, "%s: %.0f%% of the pixels at %s are background" % (what, 100 * share, point)
+
+    def check_drawn_in_row(self, x0, x1, y, what):
+        """Something is drawn on row y between x0 and x1 (for objects moved
+        by keys held for a time that the frames only approximate)."""
+        for x in range(int(x0), int(x1) + 1, 2):
+            if self.background_share((x - 2, y - 2, x + 3, y + 3)) < 0.1:
                 return
-        raise AssertionError("%s: nothing drawn within %d pixels of (%d, %d)" % (what, slack, x, y))
+        raise AssertionError("%s: nothing drawn on row %d from x %d to %d" % (what, y, x0, x1))
+
+    def check_drawn_between(self, a, b, what):
+        """Something is drawn on the row of `a` between where `a` and `b`
+        appear (b may lie outside the picture to the right)."""
+        x0, y = self.at(a)
+        far = picture.project(b, self.eye, camera(self.eye), self.pic.width, self.pic.height)
+        x1 = far[0] if far else self.pic.width - 3
+        self.check_drawn_in_row(x0, x1, y, what)
 
     def check_empty(self, point, what, radius=2):
-        picture.assert_close(self.mean(point, radius), BACKGROUND, 6, what)
+        share = self.background_share(picture.around(self.at(point), radius))
+        assert share > 0.9, "%s: only %.0f%% of the pixels at %s are background" % (what, 100 * share, point)
