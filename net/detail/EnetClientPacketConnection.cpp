@@ -48,10 +48,16 @@ void EnetClientPacketConnection::send(const void* dataPtr, std::uint32_t dataSiz
     }
     RUZO_ASSERT(dataSize > 0);
     RUZO_ASSERT(dataPtr);
-    RUZO_ASSERT(m_serverPeer);
     // An empty or missing buffer would send nothing meaningful (or heap
     // garbage): send nothing.
-    if (!dataPtr || dataSize == 0 || !m_serverPeer) {
+    if (!dataPtr || dataSize == 0) {
+        return;
+    }
+    // The server went away (it stopped, restarted or timed out): the
+    // packet goes nowhere. That is the network's doing, not a programming
+    // error, so it is only a warning and the program goes on.
+    if (!m_serverPeer) {
+        RUZO_ASSERT(m_serverPeer).warning("net_packet_client: no server, the packet is not sent");
         return;
     }
     detail::queuePacket(m_serverPeer, options.getChannel(), dataPtr, dataSize,
@@ -197,20 +203,22 @@ void EnetClientPacketConnection::update() {
     if (!m_host) {
         return;
     }
-    ENetEvent event;
-    const int result = enet_host_service(m_host.get(), &event, detail::kServiceTimeoutMs);
-    if (result == 0) {
-        if (m_connecting && m_handshakeTimer.getTime() > kHandshakeTimeOut) {
-            m_handshakeTimer.stop();
-            m_handshakeTimer.reset();
-            const std::uint64_t session = m_session;
-            m_timeOutCallbacks.fire([this, session] { return m_session == session && m_connecting; });
-        }
-        return;
+    // Every event pending is handled in this pass (within the drain
+    // budget), so that a backlog of the server's packets does not grow.
+    const std::uint64_t session = m_session;
+    const int handled = detail::servicePass(m_host.get(), [this, session](const ENetEvent& event) {
+        onEvent(event);
+        return m_session == session && m_host && (m_ready || m_connecting);
+    });
+    if (handled == 0 && m_session == session && m_connecting &&
+        m_handshakeTimer.getTime() > kHandshakeTimeOut) {
+        m_handshakeTimer.stop();
+        m_handshakeTimer.reset();
+        m_timeOutCallbacks.fire([this, session] { return m_session == session && m_connecting; });
     }
-    if (result < 0) {
-        return;
-    }
+}
+
+void EnetClientPacketConnection::onEvent(const ENetEvent& event) {
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT:
         RUZO_ASSERT(event.peer);
@@ -219,6 +227,7 @@ void EnetClientPacketConnection::update() {
         }
         detail::progress("net_packet_client: (stage1) connected to " + peerText(event.peer) + ".");
         m_serverPeer = event.peer;
+        detail::setPeerTimeouts(m_serverPeer);
         m_ready = true;
         send(&detail::kHandshakeMarker, 1, SendOptions());
         break;
@@ -245,17 +254,24 @@ void EnetClientPacketConnection::onPacket(const ENetEvent& event) {
     if (!packet) {
         return;
     }
-    // The packet comes from the network: a malformed arrival is dropped
-    // and counted, never asserted on.
-    if (!m_serverPeer || packet->dataLength == 0 || !packet->data) {
+    // The packet comes from the network: a malformed arrival (no server,
+    // an empty packet after the handshake) is dropped and counted, never
+    // asserted on.
+    if (!m_serverPeer) {
         ++m_droppedPackets;
         return;
     }
     const std::uint64_t session = m_session;
+    // The first packet finishes the handshake whatever it holds, even
+    // nothing: its content is never read.
     if (m_connecting) {
         detail::progress("net_packet_client: (stage2) connected to " + peerText(m_serverPeer) + ".");
         m_connecting = false;
         m_startedCallbacks.fire([this, session] { return m_session == session && m_ready; });
+        return;
+    }
+    if (packet->dataLength == 0 || !packet->data) {
+        ++m_droppedPackets;
         return;
     }
     m_packetReceivedCallbacks.fire([this, session] { return m_session == session && m_serverPeer; },

@@ -49,6 +49,7 @@ public:
 
 private:
     void update();
+    void onEvent(const ENetEvent& event);
     void onPacket(const ENetEvent& event);
     void unregisterUpdate();
     /// Drops the ENet host of the current attempt or connection and its

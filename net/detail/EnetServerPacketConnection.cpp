@@ -256,10 +256,18 @@ void EnetServerPacketConnection::update() {
     }
     m_lastUpdateTime = now;
 
-    ENetEvent event;
-    if (enet_host_service(m_host.get(), &event, detail::kServiceTimeoutMs) <= 0) {
-        return;
-    }
+    // Every event pending is handled in this pass (within the drain
+    // budget), so that a peer flooding the server cannot hold back the
+    // others' packets and acknowledgements.
+    const std::uint64_t session = m_session;
+    detail::servicePass(m_host.get(), [this, session](const ENetEvent& event) {
+        onEvent(event);
+        const State now = m_state.get();
+        return m_session == session && m_host && (now == S_RUNNING || now == S_STOPPING);
+    });
+}
+
+void EnetServerPacketConnection::onEvent(const ENetEvent& event) {
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT:
         detail::progress("net_packet_server: new client attempts to connect.");
@@ -296,6 +304,7 @@ void EnetServerPacketConnection::onConnect(ENetPeer* peer) {
                                               peer->address.host});
     Client* client = record.get();
     peer->data = client;
+    detail::setPeerTimeouts(peer);
     m_clients[peer] = std::move(record);
     m_id2client[client->id] = client;
     send(client->id, &detail::kHandshakeMarker, 1, SendOptions());
@@ -325,15 +334,17 @@ void EnetServerPacketConnection::onPacket(const ENetEvent& event) {
     if (!packet || !event.peer) {
         return;
     }
-    // The packet comes from the network: a malformed arrival (an empty
-    // packet, a peer without a record) is dropped and counted, never
-    // asserted on.
+    // The packet comes from the network: a malformed arrival (a peer
+    // without a record, an empty packet after the handshake) is dropped
+    // and counted, never asserted on.
     Client* client = findClient(event.peer);
-    if (!client || packet->dataLength == 0 || !packet->data) {
+    if (!client) {
         ++m_droppedPackets;
         return;
     }
     const std::uint64_t session = m_session;
+    // The first packet finishes the handshake whatever it holds, even
+    // nothing: its content is never read.
     if (client->state == CS_CONNECTING) {
         const std::string& ip = ipText(event.peer->address.host);
         detail::progress("net_packet_server: client finished connecting: '" + ip + ":" +
@@ -341,6 +352,10 @@ void EnetServerPacketConnection::onPacket(const ENetEvent& event) {
         client->state = CS_CONNECTED;
         const Address address(ip, event.peer->address.port);
         m_clientConnectedCallbacks.fire([this, session] { return m_session == session; }, client->id, address);
+        return;
+    }
+    if (packet->dataLength == 0 || !packet->data) {
+        ++m_droppedPackets;
         return;
     }
     if (client->state == CS_CONNECTED && m_state.get() != S_STOPPING) {

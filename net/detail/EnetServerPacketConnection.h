@@ -78,6 +78,7 @@ private:
     };
 
     void update();
+    void onEvent(const ENetEvent& event);
     void onConnect(ENetPeer* peer);
     void onDisconnect(ENetPeer* peer);
     void onPacket(const ENetEvent& event);

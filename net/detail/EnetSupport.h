@@ -6,6 +6,7 @@
 #include <enet/enet.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,36 @@ const std::uint8_t kHandshakeMarker = 0x2A;
 /// Both sides open (and accept) two channels, 0 and 1.
 const std::size_t kChannelCount = 2;
 
-/// How long one service call waits for an event (milliseconds).
+/// How long an update pass waits for its first event (milliseconds).
 const enet_uint32 kServiceTimeoutMs = 5;
+/// After the first event, a pass goes on taking the events already pending
+/// for at most this long (milliseconds) or this many events, so that one
+/// busy peer can neither starve the others nor hold the loop.
+const double kDrainBudgetMs = 2.0;
+const int kDrainMaxEvents = 4096;
+
+/// How long ENet keeps a connected peer whose reliable packets go
+/// unacknowledged. ENet gives one up once a packet's retransmission time-out
+/// has doubled 5 times (and 5 s have passed): at 20 % datagram loss that
+/// strikes about one connection in five within a few thousand packets. Here
+/// it takes 8 doublings (still at least 5 s), and 30 s without any
+/// acknowledgement give the peer up in any case.
+const enet_uint32 kPeerTimeoutLimit = 256;
+const enet_uint32 kPeerTimeoutMinimumMs = 5000;
+const enet_uint32 kPeerTimeoutMaximumMs = 30000;
+
+/// Gives a peer that has just connected the time-outs above.
+void setPeerTimeouts(ENetPeer* peer);
+
+/// One update pass over a host: waits at most kServiceTimeoutMs for an
+/// event, then takes the events already pending within the drain budget,
+/// handing each to handle (which destroys its packet). handle returns false
+/// when the host is gone or must not be serviced further (a callback
+/// stopped the connection). While the host lives, the pass ends by flushing
+/// it, so that acknowledgements and the replies the callbacks queued leave
+/// now rather than at the next pass. Returns the number of events handled,
+/// or -1 when the first service call failed.
+int servicePass(ENetHost* host, const std::function<bool(const ENetEvent&)>& handle);
 
 struct HostDeleter {
     void operator()(ENetHost* host) const { enet_host_destroy(host); }

@@ -282,13 +282,17 @@ TEST_F(DeliveryTest, ReliabilityReachesTheWireAsSent) {
     destroy(client);
 }
 
-// Empty packets are outside input that makes no sense: dropped and
-// counted on both sides, without an assertion, and the connection goes on.
-TEST_F(DeliveryTest, EmptyPacketsAreDroppedAndCounted) {
+// An empty first packet finishes the handshake like any other (its
+// content is never read); after the handshake empty packets make no sense:
+// they are dropped and counted on both sides, without an assertion, and
+// the connection goes on.
+TEST_F(DeliveryTest, EmptyPacketsFinishTheHandshakeAndAreDroppedAfterIt) {
     // A raw client against our server.
     Server& server = newServer();
     std::vector<Arrival> atServer;
+    std::vector<std::uint32_t> connected;
     server.addPacketReceivedCallback(recordInto(atServer));
+    server.addClientConnectedCallback([&](std::uint32_t id, const net::Address&) { connected.push_back(id); });
     server.start(net::Address(kPort + 5), 2);
     RawHost raw;
     ENetPeer* peer = raw.connect(kPort + 5);
@@ -301,15 +305,14 @@ TEST_F(DeliveryTest, EmptyPacketsAreDroppedAndCounted) {
         }
         return up;
     }));
-    // An empty packet does not finish the handshake; a real one does.
     enet_peer_send(peer, 0, enet_packet_create(nullptr, 0, ENET_PACKET_FLAG_RELIABLE));
     ASSERT_TRUE(pumpUntil([&] {
         raw.service();
-        return server.droppedPackets() == 1;
+        return server.getNumConnectedClients() == 1;
     }));
-    EXPECT_EQ(server.getNumConnectedClients(), 0u);
-    const std::uint8_t marker = 1, data = 2;
-    enet_peer_send(peer, 0, enet_packet_create(&marker, 1, ENET_PACKET_FLAG_RELIABLE));
+    EXPECT_EQ(connected, std::vector<std::uint32_t>{0});
+    EXPECT_EQ(server.droppedPackets(), 0u);
+    const std::uint8_t data = 2;
     enet_peer_send(peer, 1, enet_packet_create(nullptr, 0, ENET_PACKET_FLAG_RELIABLE));
     enet_peer_send(peer, 1, enet_packet_create(&data, 1, ENET_PACKET_FLAG_RELIABLE));
     ASSERT_TRUE(pumpUntil([&] {
@@ -317,7 +320,7 @@ TEST_F(DeliveryTest, EmptyPacketsAreDroppedAndCounted) {
         return !atServer.empty();
     }));
     EXPECT_EQ(server.getNumConnectedClients(), 1u);
-    EXPECT_EQ(server.droppedPackets(), 2u);
+    EXPECT_EQ(server.droppedPackets(), 1u);
     ASSERT_EQ(atServer.size(), 1u);
     EXPECT_EQ(atServer[0].bytes, std::vector<std::uint8_t>{2});
 
@@ -326,6 +329,8 @@ TEST_F(DeliveryTest, EmptyPacketsAreDroppedAndCounted) {
     ASSERT_TRUE(rawServer.listen(kPort + 6));
     Client& client = newClient();
     std::vector<Arrival> atClient;
+    int started = 0;
+    client.addStartedCallback([&] { ++started; });
     client.addPacketReceivedCallback(recordInto(atClient));
     client.connect(net::Address(kPort + 6), false, 0);
     ENetPeer* serverPeer = nullptr;
@@ -337,15 +342,16 @@ TEST_F(DeliveryTest, EmptyPacketsAreDroppedAndCounted) {
         return serverPeer != nullptr;
     }));
     enet_peer_send(serverPeer, 0, enet_packet_create(nullptr, 0, ENET_PACKET_FLAG_RELIABLE));
-    enet_peer_send(serverPeer, 0, enet_packet_create(&marker, 1, ENET_PACKET_FLAG_RELIABLE));
     enet_peer_send(serverPeer, 0, enet_packet_create(nullptr, 0, ENET_PACKET_FLAG_RELIABLE));
     enet_peer_send(serverPeer, 0, enet_packet_create(&data, 1, ENET_PACKET_FLAG_RELIABLE));
     ASSERT_TRUE(pumpUntil([&] {
         rawServer.service();
         return !atClient.empty();
     }));
+    EXPECT_EQ(started, 1);
     EXPECT_FALSE(client.isConnecting());
-    EXPECT_EQ(client.droppedPackets(), 2u);
+    EXPECT_EQ(client.droppedPackets(), 1u);
+    ASSERT_EQ(atClient.size(), 1u);
     EXPECT_EQ(atClient[0].bytes, std::vector<std::uint8_t>{2});
     EXPECT_TRUE(reports_.empty());
     destroy(client);

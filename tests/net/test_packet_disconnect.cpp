@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 using namespace nettest;
@@ -72,15 +75,51 @@ TEST_F(DisconnectTest, TheServerDisconnectsOneClientById) {
     EXPECT_EQ(gone_, (std::vector<std::uint32_t>{0}));
     EXPECT_EQ(server.getNumConnectedClients(), 1u);
     // The dropped client stays ready until it disconnects itself; what it
-    // sends meanwhile goes nowhere.
+    // sends meanwhile goes nowhere, with a warning and no question asked.
     EXPECT_TRUE(first.isReady());
+    testing::internal::CaptureStdout();
     first.send("x", 1, net::SendOptions());
-    EXPECT_TRUE(reported("m_serverPeer"));
+    const std::string warning = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(reported("m_serverPeer"));
+    EXPECT_THAT(warning, HasSubstr("WARNINGLEVEL ASSERTION FAILED \nExpression: m_serverPeer\n"));
     EXPECT_TRUE(second.isReady());
     // An id that has no record.
     reports_.clear();
     server.disconnect(0);
     EXPECT_TRUE(reported("itFindClient != m_id2client.end()"));
+}
+
+// A server that stops and starts again on its port: its clients go on
+// running. A send while the server is away is refused with a warning even
+// under the default handler, which ends the program on anything above a
+// warning when nobody can answer; after disconnect and connect the client
+// talks to the new server.
+TEST_F(DisconnectTest, AServerRestartLeavesItsClientsRunning) {
+    const std::uint16_t port = kPort + 9;
+    Server* server = &runningServer(port);
+    Client& client = connectedClient(*server, port);
+    destroy(*server);
+    ASSERT_TRUE(pumpUntil([&] { return client.serverPeer() == nullptr; }));
+    EXPECT_TRUE(client.isReady());
+    EXPECT_EXIT(
+        {
+            ruzo::native::detail::setAssertDialogHook(nullptr);
+            client.send("x", 1, net::SendOptions());
+            std::fflush(nullptr);
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+
+    server = &runningServer(port);
+    std::vector<Arrival> atServer;
+    server->addPacketReceivedCallback(recordInto(atServer));
+    client.disconnect();
+    client.connect(net::Address(port), true, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !client.isConnecting() && server->getNumConnectedClients() == 1; }));
+    client.send("y", 1, net::SendOptions());
+    ASSERT_TRUE(pumpUntil([&] { return !atServer.empty(); }));
+    EXPECT_EQ(atServer[0].bytes, std::vector<std::uint8_t>{'y'});
+    EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(DisconnectTest, StopDisconnectsEveryClientAndReleasesTheHost) {

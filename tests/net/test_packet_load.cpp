@@ -1,14 +1,13 @@
 // Packet connections under load: one server in this process and 100
-// clients spread over ten client processes (this binary run with
-// --load-clients), connecting at about 25 a second. Each client sends
+// clients spread over client processes of ten clients each (this binary run
+// with --load-clients), connecting at about 25 a second. Each client sends
 // sequence-numbered reliable packets on channels 0 and 1, two at a time;
 // the server echoes each back to its sender. Every client must be held and
 // every packet must come back exactly once and in order per channel.
 //
-// The server handles one ENet event per net::update pass (about 90 a
-// second), so the packet count per client sets the run time; the default
-// keeps the test well inside its 90-second bound. RUZO_NET_LOAD_PACKETS
-// sets another count (each 100 packets per client add about two minutes).
+// RUZO_NET_LOAD_CLIENTS and RUZO_NET_LOAD_PACKETS set other client and
+// packet counts (rounded up to whole processes of ten clients); the time
+// limits grow with both.
 #include "PacketTestSupport.h"
 
 #include <algorithm>
@@ -26,17 +25,30 @@ namespace {
 using namespace nettest;
 
 const std::uint16_t kPort = 41600;
-const int kProcesses = 10;
 const int kClientsPerProcess = 10;
 const double kConnectionsPerSecond = 25.0;
-const double kTimeLimit = 90.0;      // the whole test, seconds
-const double kWorkerLimit = 75.0;    // a client process's sending phase
-const std::uint32_t kWindow = 2;     // packets in flight per client
+const std::uint32_t kWindow = 2;  // packets in flight per client
 
-std::uint32_t packetsPerClient() {
-    const char* text = std::getenv("RUZO_NET_LOAD_PACKETS");
+std::uint32_t fromEnvironment(const char* name, std::uint32_t fallback) {
+    const char* text = std::getenv(name);
     const long n = text ? std::atol(text) : 0;
-    return n > 0 ? static_cast<std::uint32_t>(n) : 24;
+    return n > 0 ? static_cast<std::uint32_t>(n) : fallback;
+}
+std::uint32_t packetsPerClient() { return fromEnvironment("RUZO_NET_LOAD_PACKETS", 200); }
+int processCount() {
+    return static_cast<int>((fromEnvironment("RUZO_NET_LOAD_CLIENTS", 100) + kClientsPerProcess - 1) /
+                            kClientsPerProcess);
+}
+
+// A client process's sending phase (seconds): a fixed margin, the ramp of
+// all connections, and a generous share per packet.
+double workerLimit(std::uint32_t packets, int processes) {
+    return 30.0 + processes * kClientsPerProcess / kConnectionsPerSecond + 0.15 * packets;
+}
+// The whole test: the sending phase, then each client's one-second
+// disconnect in turn, and a margin.
+double timeLimit(std::uint32_t packets, int processes) {
+    return workerLimit(packets, processes) + kClientsPerProcess * 1.0 + 15.0;
 }
 
 struct Echo {
@@ -51,6 +63,7 @@ struct LoadClient {
     std::unique_ptr<net::IClientPacketConnection> connection;
     std::uint32_t index = 0;
     bool started = false;
+    bool sending = true;
     std::uint32_t sent = 0;
     std::uint32_t delivered = 0;
     std::uint32_t duplicated = 0;
@@ -80,6 +93,7 @@ int runClients(char** argv) {
     const std::uint32_t firstIndex = static_cast<std::uint32_t>(std::atol(argv[5]));
     const double interval = std::atof(argv[6]);
     const std::string resultFile = argv[7];
+    const double limit = std::atof(argv[8]);
     if (!net::initialize()) {
         return 2;
     }
@@ -97,7 +111,7 @@ int runClients(char** argv) {
         }
         return true;
     };
-    while (!finished() && seconds() - begin < kWorkerLimit) {
+    while (!finished() && seconds() - begin < limit) {
         if (static_cast<int>(clients.size()) < count && seconds() >= nextConnect) {
             nextConnect += interval;
             clients.emplace_back(new LoadClient());
@@ -128,13 +142,18 @@ int runClients(char** argv) {
                         ++client.reordered;
                     }
                     client.last[channel % 2] = echo.sequence;
-                    if (client.sent < packets) {
+                    if (client.sending && client.sent < packets) {
                         sendNext(client);
                     }
                 });
             client.connection->connect(net::Address(port), false, 0);
         }
         net::update();
+    }
+    // Nothing is sent from here on (disconnecting still delivers echoes),
+    // so the counts written now are final.
+    for (const auto& client : clients) {
+        client->sending = false;
     }
     {
         std::ofstream out(resultFile);
@@ -154,9 +173,12 @@ int runClients(char** argv) {
 
 class LoadTest : public PacketTest {};
 
-TEST_F(LoadTest, AHundredClientsInTenProcessesGetEveryEchoBack) {
+TEST_F(LoadTest, EveryClientIsHeldAndGetsEveryEchoBack) {
     const double begin = seconds();
     const std::uint32_t packets = packetsPerClient();
+    const int processes = processCount();
+    const int total = processes * kClientsPerProcess;
+    const double limit = timeLimit(packets, processes);
     Server& server = newServer();
     std::uint64_t echoed = 0, serverOutOfOrder = 0;
     std::map<std::pair<std::uint32_t, std::uint8_t>, std::int64_t> lastAtServer;
@@ -175,19 +197,20 @@ TEST_F(LoadTest, AHundredClientsInTenProcessesGetEveryEchoBack) {
             ++echoed;
         });
     unsigned mostConnected = 0;
-    server.start(net::Address(kPort), 128);
+    server.start(net::Address(kPort), static_cast<std::uint32_t>(total + 8));
 
     // The client processes, each connecting its share of the 25 a second.
     const std::string dir = testing::TempDir();
     std::vector<pid_t> workers;
     std::vector<std::string> results;
-    const double interval = kProcesses / kConnectionsPerSecond;
-    for (int p = 0; p < kProcesses; ++p) {
+    const double interval = processes / kConnectionsPerSecond;
+    for (int p = 0; p < processes; ++p) {
         results.push_back(dir + "/ruzo_netload_" + std::to_string(getpid()) + "_" + std::to_string(p) + ".txt");
         std::remove(results.back().c_str());
         const std::vector<std::string> args = {
             "/proc/self/exe", "--load-clients", std::to_string(kPort), std::to_string(kClientsPerProcess),
-            std::to_string(packets), std::to_string(p * kClientsPerProcess), std::to_string(interval), results.back()};
+            std::to_string(packets), std::to_string(p * kClientsPerProcess), std::to_string(interval), results.back(),
+            std::to_string(workerLimit(packets, processes))};
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -203,13 +226,13 @@ TEST_F(LoadTest, AHundredClientsInTenProcessesGetEveryEchoBack) {
             _exit(127);
         }
         workers.push_back(pid);
-        pumpFor(interval / kProcesses);  // spread the processes' ramps
+        pumpFor(interval / processes);  // spread the processes' ramps
     }
 
     // Serve until every client process has ended, within the time limit.
     std::vector<int> exitCodes(workers.size(), -1);
     std::size_t running = workers.size();
-    while (running > 0 && seconds() - begin < kTimeLimit) {
+    while (running > 0 && seconds() - begin < limit) {
         net::update();
         mostConnected = std::max(mostConnected, server.getNumConnectedClients());
         for (std::size_t i = 0; i < workers.size(); ++i) {
@@ -227,7 +250,7 @@ TEST_F(LoadTest, AHundredClientsInTenProcessesGetEveryEchoBack) {
         }
     }
     const double elapsed = seconds() - begin;
-    EXPECT_EQ(running, 0u) << "client processes still running after " << kTimeLimit << " s";
+    EXPECT_EQ(running, 0u) << "client processes still running after " << limit << " s";
 
     // Gather what the clients saw.
     unsigned held = 0, clients = 0;
@@ -264,18 +287,18 @@ TEST_F(LoadTest, AHundredClientsInTenProcessesGetEveryEchoBack) {
     auto percentile = [&](double p) {
         return roundTrips.empty() ? 0.0 : roundTrips[static_cast<std::size_t>(p * (roundTrips.size() - 1))];
     };
-    const std::uint64_t expected = static_cast<std::uint64_t>(kProcesses * kClientsPerProcess) * packets;
+    const std::uint64_t expected = static_cast<std::uint64_t>(total) * packets;
     std::printf("load test: %u of %d clients held (at most %u connected at once), %u packets each; sent %llu, "
                 "delivered %llu, lost %llu, duplicated %llu, reordered %llu; server echoed %llu; "
                 "round trip p50 %.3f s, p99 %.3f s; %.1f s in all\n",
-                held, kProcesses * kClientsPerProcess, mostConnected, packets,
+                held, total, mostConnected, packets,
                 static_cast<unsigned long long>(sent), static_cast<unsigned long long>(delivered),
                 static_cast<unsigned long long>(sent - std::min(sent, delivered)),
                 static_cast<unsigned long long>(duplicated), static_cast<unsigned long long>(reordered),
                 static_cast<unsigned long long>(echoed), percentile(0.5), percentile(0.99), elapsed);
-    EXPECT_EQ(clients, static_cast<unsigned>(kProcesses * kClientsPerProcess));
-    EXPECT_EQ(held, static_cast<unsigned>(kProcesses * kClientsPerProcess));
-    EXPECT_EQ(mostConnected, static_cast<unsigned>(kProcesses * kClientsPerProcess));
+    EXPECT_EQ(clients, static_cast<unsigned>(total));
+    EXPECT_EQ(held, static_cast<unsigned>(total));
+    EXPECT_EQ(mostConnected, static_cast<unsigned>(total));
     EXPECT_EQ(sent, expected);
     EXPECT_EQ(delivered, expected);
     EXPECT_EQ(duplicated, 0u);
@@ -288,7 +311,7 @@ TEST_F(LoadTest, AHundredClientsInTenProcessesGetEveryEchoBack) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 8 && std::string(argv[1]) == "--load-clients") {
+    if (argc == 9 && std::string(argv[1]) == "--load-clients") {
         return runClients(argv);
     }
     testing::InitGoogleTest(&argc, argv);

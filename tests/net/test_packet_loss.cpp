@@ -3,6 +3,9 @@
 // complete, and every reliable packet arrives exactly once and in order on
 // its channel, in both directions. Skipped outside the private namespace:
 // the firewall of the machine itself is never touched.
+//
+// RUZO_NET_LOSS_PERCENT and RUZO_NET_LOSS_PACKETS (per sender and
+// direction, even) set another loss rate and packet count.
 #include "PacketTestSupport.h"
 
 #include <cstdio>
@@ -14,9 +17,15 @@ namespace {
 using namespace nettest;
 
 const std::uint16_t kPort = 41500;
-const int kLossPercent = 10;
 const int kClients = 3;
-const std::uint32_t kPacketsPerSender = 60;
+
+std::uint32_t fromEnvironment(const char* name, std::uint32_t fallback) {
+    const char* text = std::getenv(name);
+    const long n = text ? std::atol(text) : 0;
+    return n > 0 ? static_cast<std::uint32_t>(n) : fallback;
+}
+const std::uint32_t kLossPercent = fromEnvironment("RUZO_NET_LOSS_PERCENT", 10);
+const std::uint32_t kPacketsPerSender = fromEnvironment("RUZO_NET_LOSS_PACKETS", 60) / 2 * 2;
 
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
@@ -132,8 +141,17 @@ TEST_F(LossTest, ReliablePacketsArriveOnceAndInOrderDespiteLoss) {
         return n;
     };
     const double begin = seconds();
+    // Ends early when a connection is lost: what is missing then never comes.
+    bool lost = false;
     const bool complete = pumpUntil(
         [&] {
+            for (Client* client : clients) {
+                lost = lost || client->serverPeer() == nullptr;
+            }
+            lost = lost || server.getNumConnectedClients() < kClients;
+            if (lost) {
+                return true;
+            }
             if (total(atServer) < kClients * kPacketsPerSender) {
                 return false;
             }
@@ -165,6 +183,14 @@ TEST_F(LossTest, ReliablePacketsArriveOnceAndInOrderDespiteLoss) {
                     entry.second.size());
     }
     std::printf("loss test: server dropped %llu arrivals\n", static_cast<unsigned long long>(server.droppedPackets()));
+    std::size_t arrived = total(atServer);
+    for (const auto& arrivals : atClients) {
+        arrived += total(*arrivals);
+    }
+    std::printf("loss test: %u %% loss, %d clients, %u packets each way: %zu of %u reliable packets arrived in %.1f s\n",
+                kLossPercent, kClients, kPacketsPerSender, arrived, 2 * kClients * kPacketsPerSender,
+                seconds() - begin);
+    ASSERT_FALSE(lost) << "a connection was timed out";
     ASSERT_TRUE(complete);
     pumpFor(0.5);  // room for duplicates to show
     expectExactlyOnceInOrder(atServer, kClients);
