@@ -6,11 +6,11 @@
 #include "base/Library.h"
 #include "base/templates/Registry.h"
 #include "engine/graphics/Graphics.h"
+#include "support/PngPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,12 +78,11 @@ private:
     std::string mOld;
 };
 
-struct Picture {
-    unsigned int width = 0;
-    unsigned int height = 0;
-    std::vector<unsigned char> rgb;
-
-    const unsigned char* at(unsigned int x, unsigned int y) const { return &rgb[(y * width + x) * 3]; }
+/// A screenshot that also measures how far a pixel is from the viewport
+/// background.
+struct Picture : ruzo::test::PngPicture {
+    Picture() = default;
+    Picture(const ruzo::test::PngPicture& png) : ruzo::test::PngPicture(png) {}
     /// Sum of the channel differences from the viewport background.
     int distanceFromBackground(unsigned int x, unsigned int y) const {
         const unsigned char* p = at(x, y);
@@ -91,23 +90,7 @@ struct Picture {
     }
 };
 
-Picture readPng(const std::string& path) {
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    Picture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << "cannot read " << path << ": " << image.message;
-        return picture;
-    }
-    image.format = PNG_FORMAT_RGB;
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
-        ADD_FAILURE() << "cannot decode " << path << ": " << image.message;
-    }
-    return picture;
-}
+Picture readPng(const std::string& path) { return ruzo::test::PngPicture::read(path); }
 
 /// Builds a scene with `build` in a new system with RUZO_SCREENSHOT set,
 /// renders a few frames, tears everything down and reads the screenshot.
