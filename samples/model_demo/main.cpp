@@ -9,6 +9,7 @@
 // engine/model/FORMATS.md).
 #include "samples/common/CameraViewports.h"
 #include "samples/common/ExampleApplication.h"
+#include "samples/common/ProgramMain.h"
 
 #include "base/Exception.h"
 #include "base/Log.h"
@@ -185,18 +186,4 @@ private:
 
 } // namespace
 
-int main() {
-    std::cout << std::endl << "A simple demo :) provided for RUZO by Quennet" << std::endl;
-    try {
-        TheApp app;
-        app.initialise();
-        app.run();
-    } catch (ruzo::Exception& e) {
-        std::cout << std::endl << e.what() << std::endl;
-    } catch (...) {
-        std::cout << std::endl << "-----------------" << std::endl << "UNHANDLED EXCEPTION" << std::endl;
-    }
-    std::cout << std::endl << "Waiting for you..." << std::flush;
-    std::cin.get();
-    return 0;
-}
+int main() { return ruzo::exapp::runProgram<TheApp>("A simple demo :) provided for RUZO by Quennet"); }
