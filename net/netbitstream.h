@@ -283,26 +283,14 @@ private:
         return numBits;
     }
 
-    // Tops the look-ahead up with whole bytes (count_ < 56 on entry), four
-    // at a time while it can.
+    // Tops the look-ahead up with whole bytes (count_ < 56 on entry).
     void refill() {
         const std::uint8_t* bytes = nullptr;
         const std::size_t got = source_->take(bytes, (64 - count_) / 8);
-        std::size_t k = 0;
-        std::uint64_t acc = acc_;
-        std::uint32_t count = count_;
-        for (; k + 4 <= got; k += 4) {
-            const std::uint64_t word = std::uint64_t(bytes[k]) | std::uint64_t(bytes[k + 1]) << 8 |
-                                       std::uint64_t(bytes[k + 2]) << 16 | std::uint64_t(bytes[k + 3]) << 24;
-            acc |= word << count;
-            count += 32;
+        for (std::size_t k = 0; k < got; ++k) {
+            acc_ |= std::uint64_t(bytes[k]) << count_;
+            count_ += 8;
         }
-        for (; k < got; ++k) {
-            acc |= std::uint64_t(bytes[k]) << count;
-            count += 8;
-        }
-        acc_ = acc;
-        count_ = count;
     }
 
     Source* source_;
