@@ -102,10 +102,10 @@ public:
             }
         } else {
             for (std::uint32_t i = 0; i < whole; ++i) {
-                const std::uint32_t merged = current_ | (std::uint32_t(bytes[i]) << bitPos_);
+                const std::uint64_t merged = current_ | (std::uint64_t(bytes[i]) << bitPos_);
                 sink_->put(static_cast<std::uint8_t>(merged));
                 total_ += 8;
-                current_ = static_cast<std::uint8_t>(merged >> 8);
+                current_ = merged >> 8;
             }
         }
         if (numBits % 8) {
@@ -117,7 +117,7 @@ public:
     /// stream is at a byte boundary.
     void flush() {
         if (bitPos_ != 0 && sink_) {
-            sink_->put(current_);
+            sink_->put(static_cast<std::uint8_t>(current_));
             total_ += bitPos_;
             current_ = 0;
             bitPos_ = 0;
@@ -131,28 +131,33 @@ public:
 
 private:
     // Appends numBits (at most 56) bits to the current byte and hands every
-    // byte that fills up to the sink; bits holds nothing above them.
+    // byte that fills up to the sink, one put per byte as it fills; bits
+    // holds nothing above them. The state is worked on in locals and stored
+    // once, and the total grows once per call: a byte handed to the sink may
+    // alias anything, so members touched inside the loop would be reloaded
+    // and stored again for every byte.
     void put(std::uint64_t bits, std::uint32_t numBits) {
-        if (bitPos_ + numBits < 8) {
-            // Still inside the current byte: the common case of small fields.
-            current_ = static_cast<std::uint8_t>(current_ | (bits << bitPos_));
-            bitPos_ += numBits;
-            return;
-        }
         std::uint64_t acc = current_ | (bits << bitPos_);
         std::uint32_t count = bitPos_ + numBits;
-        while (count >= 8) {
-            sink_->put(static_cast<std::uint8_t>(acc));
-            total_ += 8;
-            acc >>= 8;
-            count -= 8;
+        if (count >= 8) {
+            Sink* const sink = sink_;
+            const std::uint32_t before = count;
+            do {
+                sink->put(static_cast<std::uint8_t>(acc));
+                acc >>= 8;
+                count -= 8;
+            } while (count >= 8);
+            total_ += before - count;
         }
-        current_ = static_cast<std::uint8_t>(acc);
+        current_ = acc;
         bitPos_ = count;
     }
 
     Sink* sink_;
-    std::uint8_t current_;
+    // The current byte's bits, below bitPos_; nothing above them. Held in a
+    // 64-bit word so that no write has to narrow it and widen it again on
+    // its way into the accumulator.
+    std::uint64_t current_;
     std::uint32_t bitPos_;
     std::uint32_t total_;
 };

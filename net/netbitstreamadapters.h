@@ -20,7 +20,13 @@ public:
 
     void put(std::uint8_t byte) {
         checkUntouched();
-        data_->push_back(byte);
+        if (data_->size() != data_->capacity()) {
+            // Room left: a plain append, with no growth path beside it that
+            // would need the byte in memory.
+            data_->push_back(byte);
+        } else {
+            grow(byte);
+        }
         remember(&byte, 1);
     }
     void putBytes(const std::uint8_t* bytes, std::size_t count) {
@@ -30,6 +36,12 @@ public:
     }
 
 private:
+    // The append that has to grow the array, kept out of line.
+#if defined(__GNUC__)
+    __attribute__((noinline))
+#endif
+    void grow(std::uint8_t byte) { data_->push_back(byte); }
+
     // Debug builds keep a copy of what was appended and check, before each
     // append, that nobody else changed the array's beginning meanwhile.
     // The member exists in every build so that the layout never differs.

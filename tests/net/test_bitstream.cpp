@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -329,6 +330,68 @@ TEST(BitStreamWriteTest, MisuseIsADebugAssertionAndWritesNothing) {
     w.writer.write(0u, 0);
     w.writer.flush();
     EXPECT_TRUE(w.data.empty());
+}
+
+// A sink that records, for every byte, how many bits had been written when
+// the byte arrived.
+struct RecordingSink {
+    ByteArray bytes;
+    std::vector<std::uint32_t> arrivedAfter;
+    std::uint32_t written = 0;
+    void put(std::uint8_t byte) {
+        bytes.push_back(byte);
+        arrivedAfter.push_back(written);
+    }
+    void putBytes(const std::uint8_t* data, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            put(data[i]);
+        }
+    }
+};
+
+// Every byte reaches the sink during the write that fills it, never later,
+// and a write hands over exactly the bytes it filled.
+TEST(BitStreamWriteTest, HandsEachByteToTheSinkDuringTheWriteThatFillsIt) {
+    std::mt19937 random(41);
+    for (unsigned offset = 0; offset < 8; ++offset) {
+        for (unsigned width = 1; width <= 32; ++width) {
+            RecordingSink sink;
+            net::BitStreamWriter<RecordingSink> writer(&sink);
+            bitmodel::Bits model;
+            if (offset) {
+                writer.write(0x55u & mask(offset), offset);
+                model.write(0x55u & mask(offset), offset);
+            }
+            std::uint32_t bits = offset;
+            for (int i = 0; i < 20; ++i) {
+                const std::uint32_t value = static_cast<std::uint32_t>(random() & mask(width));
+                sink.written = bits;
+                writer.write(value, width);
+                model.write(value, width);
+                bits += width;
+                SCOPED_TRACE(testing::Message() << "offset " << offset << " width " << width << " field " << i);
+                ASSERT_EQ(sink.bytes.size(), bits / 8);
+                ASSERT_EQ(writer.getTotalBits(), bits / 8 * 8);
+                ASSERT_EQ(writer.getBitPosition(), bits % 8);
+            }
+            for (std::size_t k = 0; k < sink.arrivedAfter.size(); ++k) {
+                // Byte k fills with bit 8k+7; it arrives during the write
+                // that contains that bit.
+                ASSERT_LE(sink.arrivedAfter[k], 8 * k + 7) << "byte " << k;
+            }
+            writer.flush();
+            EXPECT_EQ(sink.bytes, model.bytes());
+        }
+    }
+}
+
+// The sink is checked in every build: without one, a write is a debug
+// assertion and otherwise does nothing.
+TEST(BitStreamWriteTest, WithoutASinkNothingIsWritten) {
+    net::BitStreamWriter<RecordingSink> writer(nullptr);
+    EXPECT_DEBUG_DEATH(writer.write(std::uint32_t(0xFFFF), 16), "sink_");
+    EXPECT_EQ(writer.getTotalBits(), 0u);
+    EXPECT_EQ(writer.getBitPosition(), 0u);
 }
 
 TEST(BitStreamSinkTest, NoticesAnArrayChangedBehindItsBack) {
