@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the README's pictures of the demos into docs/images/.
+"""Writes the README's pictures of the game and the demos into docs/images/.
 
     docs/make_images.py [build folder]     (default: build/release)
 
@@ -22,6 +22,7 @@ LIMIT = 300 * 1024
 SHOTS = [
     ("graphics_demo", 4, "1.0 key T\n1.5 key T\n"),  # under stencil_additive
     ("physics_demo", 10, None),
+    ("volley_physics", 3, None),
 ]
 
 
