@@ -113,6 +113,14 @@ public:
     void requestShutdown() { mShutdownRequested = true; }
     bool isShutdownRequested() const { return mShutdownRequested; }
 
+    /// One frame's input: the input system reads its devices, then the
+    /// mouse and the keyboard event generators call their subscribers.
+    void updateInput() {
+        getInputSystem().update();
+        mMouseEventGenerator.update();
+        mKeyboardEventGenerator.update();
+    }
+
     graphics::IGraphicsSystem& getGraphicsSystem() {
         if (!mGraphicsSystem) {
             RUZO_EXCEPT("Don't have a graphics system!");

@@ -84,9 +84,7 @@ public:
             const float dt = now - last;
             last = now;
 
-            getInputSystem().update();
-            mMouseEventGenerator.update();
-            mKeyboardEventGenerator.update();
+            updateInput();
 
             input::KeyboardDevice* keyboard = getKeyboard();
             RUZO_ASSERT(getKeyboard());

@@ -64,9 +64,7 @@ public:
             float now = ruzo::native::getTime();
             float dt = now - last;
             last = now;
-            getInputSystem().update();
-            mMouseEventGenerator.update();
-            mKeyboardEventGenerator.update();
+            updateInput();
             if (!isShutdownRequested()) {
                 mGWorld->render(dt);
             }

@@ -100,9 +100,7 @@ public:
             const float dt = now - last;
             last = now;
 
-            getInputSystem().update();
-            mMouseEventGenerator.update();
-            mKeyboardEventGenerator.update();
+            updateInput();
 
             ruzo::input::KeyboardDevice* keyboard = getKeyboard();
             RUZO_ASSERT(getKeyboard());

@@ -84,9 +84,7 @@ public:
         while (!isShutdownRequested()) {
             const float dt = clock.tick(ruzo::native::getTime());
 
-            getInputSystem().update();
-            mMouseEventGenerator.update();
-            mKeyboardEventGenerator.update();
+            updateInput();
 
             ruzo::input::KeyboardDevice* keyboard = getKeyboard();
             RUZO_ASSERT(getKeyboard());

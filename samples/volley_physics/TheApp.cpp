@@ -98,9 +98,7 @@ void TheApp::run() {
         const float dt = now - previous;
         previous = now;
 
-        getInputSystem().update();
-        mMouseEventGenerator.update();
-        mKeyboardEventGenerator.update();
+        updateInput();
 
         updateBoosting();
         updateGame(dt);
