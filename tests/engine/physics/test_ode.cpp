@@ -6,6 +6,7 @@
 #include "base/templates/Registry.h"
 #include "engine/physics/IPhysicsSystem.h"
 #include "engine/physics/IWorld.h"
+#include "engine/physics/OdeWorldTest.h"
 
 #include <gtest/gtest.h>
 
@@ -30,20 +31,8 @@ float length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * 
 float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // The plug-in is loaded once for every test, by name, as the programs do.
-class PhysicsTest : public testing::Test {
+class PhysicsTest : public ruzo::test::OdeWorldTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!sLibrary) {
-            sLibrary = std::make_shared<ruzo::base::Library>("physicsOde");
-        }
-    }
-
-    void SetUp() override {
-        mSystem = ruzo::templates::create<IPhysicsSystem>("ode");
-        ASSERT_TRUE(mSystem);
-        mWorld = mSystem->createWorld();
-        ASSERT_TRUE(mWorld);
-    }
 
     IActor* box(ActorType type, const Vector3& at, const Vector3& dimensions, const std::string& material = "") {
         IActor* actor = mWorld->createActor(type);
@@ -70,11 +59,7 @@ protected:
         }
     }
 
-    static SharedPtr<ruzo::base::Library> sLibrary;
-    SharedPtr<IPhysicsSystem> mSystem;
-    SharedPtr<IWorld> mWorld;
 };
-SharedPtr<ruzo::base::Library> PhysicsTest::sLibrary;
 
 // Every collision report an actor receives.
 struct CollisionLog {

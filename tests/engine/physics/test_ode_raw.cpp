@@ -9,6 +9,7 @@
 #include "base/templates/Registry.h"
 #include "engine/physics/IPhysicsSystem.h"
 #include "engine/physics/IWorld.h"
+#include "engine/physics/OdeWorldTest.h"
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
@@ -73,19 +74,8 @@ struct RawWorld {
     unsigned long subSteps = 0;
 };
 
-class PhysicsAgainstOde : public testing::Test {
+class PhysicsAgainstOde : public ruzo::test::OdeWorldTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!sLibrary) {
-            sLibrary = std::make_shared<ruzo::base::Library>("physicsOde");
-        }
-    }
-    void SetUp() override {
-        mSystem = ruzo::templates::create<IPhysicsSystem>("ode");
-        ASSERT_TRUE(mSystem);
-        mWorld = mSystem->createWorld();
-        ASSERT_TRUE(mWorld);
-    }
 
     IActor* box(const Vector3& at, const Vector3& dims, float mass, const Quaternion& q = Quaternion::kIdentity) {
         IActor* actor = mWorld->createActor(AT_DYNAMIC);
@@ -103,11 +93,7 @@ protected:
         return actor;
     }
 
-    static SharedPtr<ruzo::base::Library> sLibrary;
-    SharedPtr<IPhysicsSystem> mSystem;
-    SharedPtr<IWorld> mWorld;
 };
-SharedPtr<ruzo::base::Library> PhysicsAgainstOde::sLibrary;
 
 // A chassis held in place by a fixed joint, and a wheel on it; no gravity,
 // so that only the joint's motors, limits and spring move the wheel.
